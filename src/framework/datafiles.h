@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+namespace fw {
+
+// The folder data files are installed to, when they are not beside the program.
+QString installedDataDir();
+
+// Finds a data file (help book, sound) by its bare name: beside the executable first, as in
+// the build tree, then in the installed data folder. Empty when neither holds it.
+QString findDataFile(const QString& name);
+
+} // namespace fw

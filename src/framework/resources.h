@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The program's pictures, addressed as resources always were: by integer id or by name.
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+namespace fw {
+
+// A bitmap at its own pixel size, or a null image when no bitmap has that id or name.
+QImage LoadBitmap(int id);
+QImage LoadBitmap(const QString& name);
+
+// An icon (32 x 32, transparent background), or a null icon when none has that id or name.
+QIcon LoadIcon(int id);
+QIcon LoadIcon(const QString& name);
+
+} // namespace fw

@@ -14,7 +14,7 @@ packages=(
     # the one font every layout and screenshot is made with
     fonts-dejavu-core fontconfig
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
 )
 
 missing=()

@@ -94,11 +94,17 @@ std::optional<std::string> ResolveLinks(std::string path)
 // ---- Reading the file -------------------------------------------------------------------
 
 // The whole file; nullopt with errno set when it cannot be read (ENOENT when missing).
-std::optional<std::string> ReadWholeFile(const std::string& path)
+// Gives the file's permission bits through mode when asked.
+std::optional<std::string> ReadWholeFile(const std::string& path, mode_t* mode = nullptr)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    if (mode) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0)
+            *mode = st.st_mode & 07777;
+    }
     std::string text;
     char buf[8192];
     for (;;) {
@@ -422,11 +428,8 @@ ProfileWriteResult WriteProfileString(const std::string& section, const std::str
 
     mode_t mode = 0600; // a new file: the settings are the user's own
     std::string text;
-    if (auto old = ReadWholeFile(*target)) {
+    if (auto old = ReadWholeFile(*target, &mode)) {
         text = std::move(*old);
-        struct stat st {};
-        if (::stat(target->c_str(), &st) == 0)
-            mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
         return Failure(path, errno);
     }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/stat.h>
@@ -235,6 +237,18 @@ TEST_F(ProfileTest, WriteLeavesNoTemporaryFilesBehind)
         EXPECT_TRUE(name == iniPath().filename().string() || name == iniPath().filename().string() + ".lock")
             << name;
     }
+}
+
+TEST_F(ProfileTest, WriteReplacesTheFileWholeSoAnEarlierReaderKeepsTheOldText)
+{
+    const std::string old = "[Codefuse]\nTimeLimit=5\n";
+    writeIni(old);
+    std::ifstream reader(iniPath(), std::ios::binary); // opened before the write, read after it
+    ASSERT_TRUE(reader.is_open());
+    ASSERT_TRUE(WriteProfileString("Codefuse", "TimeLimit", "7").ok);
+    const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, old);
+    EXPECT_EQ(readIni(), "[Codefuse]\nTimeLimit=7\n");
 }
 
 struct LinkCase : NamedCase {

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Program-wide setup of the framework: scale, style, font, dialog colours, message boxes.
+//
+// Scale: every window is drawn at a whole-number scale of 1, 2 or 3 device pixels per logical
+// pixel, so a dialog unit is 2 x scale device pixels and every art pixel a scale x scale block.
+// By default the scale is the screen's device pixel ratio rounded to the nearest whole number.
+// CODEFUSE_SCALE=1|2|3 in the environment forces a scale whatever the screen reports (it sets
+// QT_SCALE_FACTOR and turns off the screen-derived factor). Call prepareApplication() before the
+// QApplication is created, since Qt reads these settings only then.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace fw {
+
+void prepareApplication();
+
+// Style, font and colours for the running QApplication. Idempotent; every CDialog calls it, so
+// a program or test that forgets it still gets the same look.
+void setupApplication();
+
+// The one font of every dialog: fixed family and pixel size, so texts fit their boxes on every
+// machine and screenshots match. It stands in for the 10-point system font the layouts were
+// made for (about 7 pixels average width, 16 pixels per line).
+QFont dialogFont();
+
+// Background and text colour of every dialog and message box; set once at start-up.
+void SetDialogBkColor(const QColor& background = QColor(192, 192, 192),
+                      const QColor& text = QColor(0, 0, 0));
+QColor dialogBkColor();
+QColor dialogTextColor();
+
+// Message box flags.
+inline constexpr unsigned MB_OK = 0x0000;
+inline constexpr unsigned MB_OKCANCEL = 0x0001;
+inline constexpr unsigned MB_YESNOCANCEL = 0x0003;
+inline constexpr unsigned MB_YESNO = 0x0004;
+inline constexpr unsigned MB_TYPEMASK = 0x000F;
+inline constexpr unsigned MB_ICONHAND = 0x0010;
+inline constexpr unsigned MB_ICONSTOP = MB_ICONHAND;
+inline constexpr unsigned MB_ICONQUESTION = 0x0020;
+inline constexpr unsigned MB_ICONEXCLAMATION = 0x0030;
+inline constexpr unsigned MB_ICONASTERISK = 0x0040;
+inline constexpr unsigned MB_ICONINFORMATION = MB_ICONASTERISK;
+inline constexpr unsigned MB_ICONMASK = 0x00F0;
+
+// The program's name as message boxes show it: the executable's base name.
+QString applicationName();
+
+// An application-modal message box owned by the topmost open dialog, captioned with the
+// program's name, in the dialog colours. Returns the id of the button that ended it
+// (IDOK, IDCANCEL, IDYES, IDNO); closing it counts as Cancel, or as OK when that is its only button.
+int AfxMessageBox(const QString& text, unsigned flags = MB_OK);
+
+} // namespace fw

@@ -454,8 +454,8 @@ Bytes Png(const Canvas& c, int scale)
 
 void WriteBoardArt(const fs::path& dir)
 {
-    // Resources named by integer and by string are apart, as they always were: the name
-    // "134" is not the id 134.
+    // Integer ids and string names live in separate folders, so the name
+    // "134" does not find the id 134.
     const fs::path bitmaps = dir / "bitmap" / "id";
     const fs::path named = dir / "bitmap" / "name";
     for (int c = 0; c < 6; ++c) {

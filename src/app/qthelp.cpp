@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/qthelp.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpContentWidget>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "framework/application.h"
 #include "framework/datafiles.h"
 
 namespace {
@@ -186,11 +186,6 @@ QtHelpEngine::QtHelpEngine(QString collectionFile)
 
 QtHelpEngine::~QtHelpEngine() { delete m_window.data(); }
 
-QString QtHelpEngine::programName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
-
 bool QtHelpEngine::request(QWidget* /*requester*/, int command, unsigned long /*data*/)
 {
     switch (command) {
@@ -211,7 +206,7 @@ bool QtHelpEngine::showIndex()
 {
     if (!m_window) {
         const QString file = m_collectionFile.isEmpty()
-            ? fw::findDataFile(programName() + QStringLiteral(".qhc"))
+            ? fw::findDataFile(fw::applicationName() + QStringLiteral(".qhc"))
             : m_collectionFile;
         m_window = HelpWindow::open(file);
         if (!m_window)

@@ -33,9 +33,6 @@ public:
     // The help window while it exists.
     QWidget* window() const;
 
-    // The program's base name, which the help collection is named after.
-    static QString programName();
-
 private:
     bool showIndex();
 

@@ -2,10 +2,10 @@
 #include "framework/f1filter.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QWidget>
+
+#include "framework/dialog.h"
 
 namespace fw {
 
@@ -19,9 +19,9 @@ bool F1Filter::isProgramDialog(const QWidget* widget)
 {
     if (!widget)
         return false;
-    const QWidget* top = widget->window();
-    // Message boxes are dialogs too, but F1 never meant help in them.
-    return qobject_cast<const QDialog*>(top) && !qobject_cast<const QMessageBox*>(top);
+    // The game window and every dialog of the game are CDialogs; message boxes are not, and
+    // F1 never meant help in them.
+    return qobject_cast<const CDialog*>(widget->window()) != nullptr;
 }
 
 bool F1Filter::eventFilter(QObject* watched, QEvent* event)

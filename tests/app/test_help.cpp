@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The help service against the help book the build compiles.
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -10,14 +12,17 @@
 #include <QHelpIndexWidget>
 #include <QHelpLink>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWindow>
 
 #include "app/qthelp.h"
+#include "framework/dialog.h"
 
 namespace {
 
@@ -314,6 +319,83 @@ private slots:
         QVERIFY(!browser->toPlainText().isEmpty());
         QVERIFY(dialog.isVisible());
         QVERIFY(!window->parentWidget());
+    }
+
+    void collectionIsFoundByTheProgramsName()
+    {
+        QVERIFY(!QtHelpEngine().request(nullptr, fw::HELP_INDEX, 0));
+
+        // Beside the program, under the program's name, next to the book it refers to.
+        const QString named = QDir(QCoreApplication::applicationDirPath())
+                                  .filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                                      + QStringLiteral(".qhc"));
+        QFile::remove(named);
+        QVERIFY(QFile::copy(builtCollection, named));
+        QtHelpEngine help;
+        const bool shown = help.request(nullptr, fw::HELP_INDEX, 0);
+        help.request(nullptr, fw::HELP_QUIT, 0);
+        QFile::remove(named);
+        QVERIFY(shown);
+    }
+
+    void winHelpReportsFailureInTheFrameworksBox_data()
+    {
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("help book present") << builtCollection << false;
+        QTest::newRow("help book missing") << QStringLiteral("/nonexistent/codefuse.qhc") << true;
+    }
+
+    void winHelpReportsFailureInTheFrameworksBox()
+    {
+        QFETCH(QString, collection);
+        QFETCH(bool, fails);
+        QtHelpEngine help(collection);
+        fw::setHelpEngine(&help);
+        fw::DlgTemplate tmpl;
+        tmpl.caption = "Stand-in";
+        tmpl.cx = 100;
+        tmpl.cy = 40;
+        fw::CDialog dialog(tmpl);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        struct Seen {
+            bool box = false;
+            QString text, caption;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            QList<QAbstractButton*> buttons;
+            QMessageBox::StandardButton okButton = QMessageBox::NoButton;
+            QWidget* owner = nullptr;
+        } seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.box = true;
+            seen.text = box->text();
+            seen.caption = box->windowTitle();
+            seen.icon = box->icon();
+            seen.buttons = box->buttons();
+            seen.okButton = box->standardButton(seen.buttons.value(0));
+            seen.owner = box->parentWidget();
+            seen.buttons.value(0)->click();
+        });
+        dialog.WinHelp(0, fw::HELP_INDEX);
+        QTest::qWait(0);
+        fw::setHelpEngine(nullptr);
+
+        QCOMPARE(seen.box, fails);
+        QCOMPARE(help.window() != nullptr, !fails);
+        QVERIFY(dialog.isVisible());
+        if (!fails)
+            return;
+        QCOMPARE(seen.text, QStringLiteral("Failed to launch help."));
+        QCOMPARE(seen.buttons.size(), 1);
+        QCOMPARE(seen.okButton, QMessageBox::Ok);
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.caption, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+        QCOMPARE(seen.owner, &dialog);
     }
 };
 

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 // F1 means help in the program's dialogs, and only there.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QTest>
-#include <QVBoxLayout>
+#include <QTimer>
 
 #include <memory>
 
+#include "framework/application.h"
+#include "framework/dialog.h"
 #include "framework/f1filter.h"
 
 namespace {
@@ -27,7 +30,30 @@ public:
     }
 };
 
-enum class Kind { DialogChild, DialogItself, PlainWindow, MessageBox };
+enum class Kind { GameDialogControl, GameDialogItself, ForeignDialog, PlainWindow, MessageBox };
+
+constexpr int checkBoxId = 1111;
+
+// A small dialog of the game: a check box with the focus, and OK.
+fw::DlgTemplate standInTemplate(bool withControls)
+{
+    fw::DlgTemplate t;
+    t.caption = "Stand-in";
+    t.cx = 100;
+    t.cy = 60;
+    if (withControls) {
+        t.controls = {
+            {checkBoxId, fw::ControlClass::Button, "&Check", 5, 5, 60, 12,
+                fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_TABSTOP | fw::BS_AUTOCHECKBOX, {}},
+            {fw::IDOK, fw::ControlClass::Button, "OK", 5, 30, 30, 12,
+                fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_TABSTOP | fw::BS_DEFPUSHBUTTON, {}},
+        };
+    } else {
+        t.controls = {{fw::IDC_STATIC, fw::ControlClass::Static, "Nothing to focus", 5, 5, 80, 10,
+            fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_LEFT, {}}};
+    }
+    return t;
+}
 enum class Press { Plain, Shift, Ctrl, Alt, AutoRepeat };
 
 } // namespace
@@ -59,8 +85,9 @@ private slots:
             Kind kind;
             bool isHelpPlace;
         } places[] = {
-            {"dialog, focus in a field", Kind::DialogChild, true},
-            {"dialog without focus widget", Kind::DialogItself, true},
+            {"game dialog, focus on a control", Kind::GameDialogControl, true},
+            {"game dialog without focus control", Kind::GameDialogItself, true},
+            {"dialog not of the game", Kind::ForeignDialog, false},
             {"plain window", Kind::PlainWindow, false},
             {"message box", Kind::MessageBox, false},
         };
@@ -93,18 +120,21 @@ private slots:
         QFETCH(bool, targetSeesKey);
 
         std::unique_ptr<QWidget> top;
-        QLineEdit* field = nullptr;
+        QAbstractButton* checkBox = nullptr;
         switch (kind) {
-        case Kind::DialogChild:
-        case Kind::PlainWindow: {
-            top = kind == Kind::DialogChild ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
-            field = new QLineEdit(QStringLiteral("kept"));
-            auto* layout = new QVBoxLayout(top.get());
-            layout->addWidget(field);
+        case Kind::GameDialogControl: {
+            auto dialog = std::make_unique<fw::CDialog>(standInTemplate(true));
+            checkBox = dialog->GetDlgItemAs<QAbstractButton>(checkBoxId);
+            top = std::move(dialog);
             break;
         }
-        case Kind::DialogItself:
-            top = std::make_unique<QDialog>();
+        case Kind::GameDialogItself:
+            top = std::make_unique<fw::CDialog>(standInTemplate(false));
+            break;
+        case Kind::ForeignDialog:
+        case Kind::PlainWindow:
+            top = kind == Kind::ForeignDialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+            checkBox = new QCheckBox(QStringLiteral("Check"), top.get());
             break;
         case Kind::MessageBox:
             top = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("codefuse"),
@@ -113,8 +143,10 @@ private slots:
         }
         top->show();
         QVERIFY(QTest::qWaitForWindowActive(top.get()));
-        if (field)
-            field->setFocus();
+        if (checkBox) {
+            checkBox->setChecked(true);
+            checkBox->setFocus();
+        }
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : top.get();
         QVERIFY(target->window() == top.get());
         F1Recorder recorder;
@@ -143,15 +175,15 @@ private slots:
         QCOMPARE(m_requests, requests);
         QCOMPARE(recorder.seen > 0, targetSeesKey);
         QVERIFY(top->isVisible());
-        if (field) {
-            QCOMPARE(field->text(), QStringLiteral("kept"));
-            QVERIFY(field->hasFocus());
+        if (checkBox) {
+            QVERIFY(checkBox->isChecked());
+            QVERIFY(checkBox->hasFocus());
         }
     }
 
     void heldF1AsksOnce()
     {
-        QDialog dialog;
+        fw::CDialog dialog(standInTemplate(false));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QTest::keyPress(&dialog, Qt::Key_F1);
@@ -167,15 +199,43 @@ private slots:
 
     void otherKeysPassThrough()
     {
-        QDialog dialog;
-        auto* field = new QLineEdit(&dialog);
+        fw::CDialog dialog(standInTemplate(true));
+        auto* checkBox = dialog.GetDlgItemAs<QAbstractButton>(checkBoxId);
+        QVERIFY(checkBox);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("abc"));
-        QTest::keyClick(field, Qt::Key_F2);
-        QCOMPARE(field->text(), QStringLiteral("abc"));
+        checkBox->setFocus();
+        QTest::keyClick(checkBox, Qt::Key_Space);
+        QVERIFY(checkBox->isChecked());
+        QTest::keyClick(checkBox, Qt::Key_F2);
         QCOMPARE(m_requests, 0);
+    }
+
+    void f1InTheFrameworksMessageBoxDoesNothing()
+    {
+        fw::CDialog dialog(standInTemplate(true));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        bool answered = false;
+        int boxSaw = -1;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            F1Recorder recorder;
+            QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+            target->installEventFilter(&recorder);
+            QTest::keyClick(target, Qt::Key_F1);
+            target->removeEventFilter(&recorder);
+            boxSaw = recorder.seen;
+            answered = true;
+            box->button(QMessageBox::Ok)->click();
+        });
+        fw::AfxMessageBox(QStringLiteral("Message"), fw::MB_OK);
+        QVERIFY(answered);
+        QCOMPARE(boxSaw, 1);
+        QCOMPARE(m_requests, 0);
+        QVERIFY(dialog.isVisible());
     }
 
 private:

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QString>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <vector>
 
@@ -164,16 +164,20 @@ std::string SdlSoundEngine::locate(const std::string& fileName) const
 
 void SdlSoundEngine::run()
 {
-    AudioOutput output;
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_pending.has_value() || m_stopping; });
-        if (!m_pending)
-            break; // stopping with nothing left to start
-        const std::string path = std::move(*m_pending);
-        m_pending.reset();
-        lock.unlock();
-        output.play(path);
-        lock.lock();
+    {
+        AudioOutput output;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_pending.has_value() || m_stopping; });
+            if (!m_pending)
+                break; // stopping with nothing left to start
+            const std::string path = std::move(*m_pending);
+            m_pending.reset();
+            lock.unlock();
+            output.play(path);
+            lock.lock();
+        }
     }
+    // SDL keeps per-thread data (its error text) for threads it did not start; free ours.
+    SDL_TLSCleanup();
 }

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace fw {
 namespace {
@@ -32,6 +34,55 @@ public:
         default:
             return QProxyStyle::styleHint(hint, option, widget, returnData);
         }
+    }
+
+    // A group box's caption sits a little in from the left on the frame's top line, which
+    // runs through the middle of the text.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override
+    {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box || (box->subControls & SC_GroupBoxCheckBox))
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QFontMetrics& fm = option->fontMetrics;
+        const QRect r = option->rect;
+        switch (sub) {
+        case SC_GroupBoxLabel:
+            if (box->text.isEmpty())
+                return {};
+            return {r.left() + 8, r.top(), fm.horizontalAdvance(box->text) + 4, fm.height()};
+        case SC_GroupBoxFrame:
+            return r.adjusted(0, fm.height() / 2, 0, 0);
+        case SC_GroupBoxContents:
+            return r.adjusted(1, fm.height(), -1, -1);
+        default:
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        }
+    }
+
+    // A group box is a plain line in the text colour with its caption on the top edge. Fusion's
+    // own tints the inside, which would show under the board's pictures and break their grey.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box || (box->subControls & SC_GroupBoxCheckBox)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
+        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        painter->save();
+        QRegion clip(option->rect);
+        clip -= label;
+        painter->setClipRegion(clip);
+        painter->setPen(option->palette.color(QPalette::WindowText));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+        painter->setClipping(false);
+        drawItemText(painter, label.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                     option->palette, option->state & State_Enabled, box->text, QPalette::WindowText);
+        painter->restore();
     }
 };
 

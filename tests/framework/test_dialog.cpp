@@ -515,6 +515,21 @@ private slots:
         dlg.done(0);
     }
 
+    void dialogColoursAreTheOnesSetForTheProgram()
+    {
+        SetDialogBkColor(QColor(0, 128, 128), QColor(255, 255, 255));
+        SampleDialog dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QImage shot = dlg.grab().toImage();
+        SetDialogBkColor();
+        QCOMPARE(shot.pixel(300, 190), qRgb(0, 128, 128));
+        QVERIFY(hasPixel(shot, QRect(10, 10, 100, 20), qRgb(255, 255, 255)));
+        dlg.done(0);
+        QCOMPARE(dialogBkColor(), QColor(kGrey));
+        QCOMPARE(dialogTextColor(), QColor(Qt::black));
+    }
+
     void timersTickUntilKilled()
     {
         SampleDialog dlg;

@@ -239,6 +239,7 @@ private slots:
 
     void everyTextFitsItsBox()
     {
+        QCOMPARE(QFontInfo(dialogFont()).family(), QStringLiteral("DejaVu Sans"));
         Board board;
         const QStringList problems = testing_fit::textOverflows(board);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// The two clocks beside the board: time of day and the countdown of the time limit.
+#include "game/gamestate.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "settings/gamesettings.h"
+
+namespace {
+
+// Copies text into a field of the given size, cutting it short if it would not fit. The
+// values formatted here are always in range, so nothing is cut; the compiler cannot know.
+template <std::size_t N>
+void FitText(char (&field)[N], const char* text)
+{
+    const std::size_t length = std::min(std::strlen(text), N - 1);
+    std::memcpy(field, text, length);
+    field[length] = '\0';
+}
+
+} // namespace
+
+ClockTickResult GameState::ClockTick()
+{
+    const std::time_t now = m_time->now();
+    const std::tm local = m_time->localTime(now);
+
+    // A 12-hour dial without am/pm: 0 shows as 12, 13 to 23 as 1 to 11.
+    int hours = local.tm_hour;
+    if (hours > 12)
+        hours -= 12;
+    if (hours == 0)
+        hours = 12;
+    char formatted[40];
+    std::snprintf(formatted, sizeof formatted, "%02d%02d%02d", hours, local.tm_min,
+                  local.tm_sec);
+    char currentText[sizeof m_currentTimeText];
+    FitText(currentText, formatted);
+
+    // Negative when the system clock was set back past the game's start.
+    const auto elapsed = static_cast<std::int64_t>(std::difftime(now, m_startTime));
+    const std::int64_t limit = std::int64_t{theSettings.GetTimeLimit()} * 60;
+    const std::int64_t remaining = limit < elapsed ? 0 : limit - elapsed;
+
+    // Four digits hold at most 99:59; a clock set back far enough to leave more than that
+    // shows 9959 until the real countdown comes back into range.
+    int minutes = 99;
+    int seconds = 59;
+    if (remaining < 100 * 60) {
+        minutes = static_cast<int>(remaining / 60);
+        seconds = static_cast<int>(remaining % 60);
+    }
+    std::snprintf(formatted, sizeof formatted, "%02d%02d", minutes, seconds);
+    char remainingText[sizeof m_remainingTimeText];
+    FitText(remainingText, formatted);
+
+    ClockTickResult result;
+    if (std::strcmp(currentText, m_currentTimeText) != 0
+        || std::strcmp(remainingText, m_remainingTimeText) != 0) {
+        FitText(m_currentTimeText, currentText);
+        FitText(m_remainingTimeText, remainingText);
+        result.changed = true;
+    }
+    // Decided on this tick's values, whether or not the texts changed.
+    result.expired = m_outcomeShowing == 0 && remaining == 0;
+    return result;
+}

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+#include "game/gamestate.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fakesources.h"
+#include "settingsfile.h"
+
+namespace {
+
+class Clock : public SettingsFileTest {
+protected:
+    void SetUp() override
+    {
+        SettingsFileTest::SetUp();
+        WriteSettings(12, 0, 15);
+        m_random.values = {0, 1, 2, 3};
+        m_time.current = FakeTimeSource::AtTimeOfDay(10, 0, 0);
+        m_state.NewGame();
+    }
+
+    ClockTickResult TickAt(std::time_t t)
+    {
+        m_time.current = t;
+        return m_state.ClockTick();
+    }
+
+    std::string Current() const { return m_state.m_currentTimeText; }
+    std::string Remaining() const { return m_state.m_remainingTimeText; }
+
+    FakeTimeSource m_time;
+    FakeRandomSource m_random;
+    FakeTickSource m_ticks;
+    GameState m_state{&m_time, &m_random, &m_ticks};
+};
+
+TEST_F(Clock, TimeOfDayShowsOnATwelveHourDial)
+{
+    struct {
+        int h, m, s;
+        const char* text;
+    } const cases[] = {
+        {0, 0, 0, "120000"},  {0, 59, 59, "125959"}, {1, 0, 0, "010000"},
+        {11, 59, 59, "115959"}, {12, 30, 0, "123000"}, {13, 5, 9, "010509"},
+        {23, 59, 59, "115959"},
+    };
+    for (const auto& c : cases) {
+        const ClockTickResult r = TickAt(FakeTimeSource::AtTimeOfDay(c.h, c.m, c.s));
+        EXPECT_TRUE(r.changed) << c.text;
+        EXPECT_EQ(Current(), c.text);
+    }
+}
+
+TEST_F(Clock, CountdownRunsFromTheStartOfTheGame)
+{
+    struct {
+        int limit;
+        int elapsed;
+        const char* text;
+        bool expired;
+    } const cases[] = {
+        {15, 0, "1500", false},   {15, 1, "1459", false},  {15, 899, "0001", false},
+        {15, 900, "0000", true},  {15, 1000, "0000", true}, {1, 59, "0001", false},
+        {1, 60, "0000", true},    {7, 61, "0559", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "limit " << c.limit << ", elapsed " << c.elapsed);
+        WriteSettings(12, 0, c.limit);
+        const ClockTickResult r = TickAt(m_state.m_startTime + c.elapsed);
+        EXPECT_EQ(Remaining(), c.text);
+        EXPECT_EQ(r.expired, c.expired);
+    }
+}
+
+TEST_F(Clock, OutcomeShowingHoldsBackExpiryButNotTheClocks)
+{
+    m_state.m_outcomeShowing = 1;
+    const ClockTickResult atLimit = TickAt(m_state.m_startTime + 900);
+    EXPECT_TRUE(atLimit.changed);
+    EXPECT_FALSE(atLimit.expired);
+
+    const ClockTickResult later = TickAt(m_state.m_startTime + 901);
+    EXPECT_TRUE(later.changed);
+    EXPECT_FALSE(later.expired);
+    EXPECT_EQ(Remaining(), "0000");
+
+    m_state.m_outcomeShowing = 0;
+    EXPECT_TRUE(TickAt(m_state.m_startTime + 902).expired);
+}
+
+TEST_F(Clock, SecondTickInTheSameSecondReportsNoChange)
+{
+    const std::time_t t = m_state.m_startTime + 5;
+    EXPECT_TRUE(TickAt(t).changed);
+    const std::string current = Current();
+    const std::string remaining = Remaining();
+    EXPECT_FALSE(TickAt(t).changed);
+    EXPECT_EQ(Current(), current);
+    EXPECT_EQ(Remaining(), remaining);
+}
+
+TEST_F(Clock, ExpiryIsReportedEvenWhenTheTextsDidNotChange)
+{
+    const std::time_t t = m_state.m_startTime + 900;
+    EXPECT_TRUE(TickAt(t).expired);
+    const ClockTickResult again = TickAt(t);
+    EXPECT_FALSE(again.changed);
+    EXPECT_TRUE(again.expired);
+}
+
+TEST_F(Clock, NewTimeLimitShowsAtTheNextTickInTheSameSecond)
+{
+    const std::time_t t = m_state.m_startTime + 10;
+    TickAt(t);
+    WriteSettings(12, 0, 14);
+    EXPECT_TRUE(TickAt(t).changed);
+    EXPECT_EQ(Remaining(), "1350");
+}
+
+TEST_F(Clock, FirstTickAfterNewGameReportsChanged)
+{
+    const std::time_t t = m_state.m_startTime;
+    TickAt(t);
+    m_state.NewGame(); // same second: the texts come out as before, but were emptied
+    EXPECT_EQ(Current(), "");
+    EXPECT_EQ(Remaining(), "");
+    EXPECT_TRUE(TickAt(t).changed);
+    EXPECT_EQ(Current(), "100000");
+    EXPECT_EQ(Remaining(), "1500");
+}
+
+TEST_F(Clock, ClockSetBackCountsDownFromMoreThanTheLimit)
+{
+    const std::time_t start = m_state.m_startTime;
+    TickAt(start + 2);
+    TickAt(start - 600);
+    EXPECT_EQ(Remaining(), "2500");
+    TickAt(start - 599);
+    EXPECT_EQ(Remaining(), "2459");
+}
+
+TEST_F(Clock, CountdownBeyondFourDigitsStaysWithinItsText)
+{
+    const std::time_t start = m_state.m_startTime;
+    struct {
+        long setBack;
+        const char* text;
+    } const cases[] = {
+        {84 * 60 + 59, "9959"}, // 99:59 left: the largest that fits
+        {85 * 60, "9959"},      // 100:00 left
+        {86400L * 365, "9959"},
+    };
+    for (const auto& c : cases) {
+        const ClockTickResult r = TickAt(start - c.setBack);
+        EXPECT_EQ(Remaining(), c.text) << "set back " << c.setBack;
+        EXPECT_EQ(m_state.m_remainingTimeText[4], '\0');
+        EXPECT_FALSE(r.expired);
+    }
+}
+
+} // namespace

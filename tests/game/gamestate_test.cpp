@@ -195,7 +195,7 @@ TEST_F(Game, DuplicatesSettingIsReadForEveryCodePosition)
     EXPECT_EQ(Pegs(std::to_array(m_state.m_code)), (Pegs{R, R, Y, G}));
 }
 
-TEST_F(Game, StandardGeneratorRespectsTheDuplicatesSetting)
+TEST_F(Game, StandardGeneratorHonoursTheDuplicatesSetting)
 {
     GameState state(&m_time, nullptr, &m_ticks);
     WriteSettings(12, 0, 15);

@@ -23,7 +23,11 @@ std::string ExecutableName()
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0)
         return "codefuse";
-    const std::string_view path(buf, static_cast<std::size_t>(n));
+    std::string_view path(buf, static_cast<std::size_t>(n));
+    // A program file replaced while it runs reads back with this mark; the settings stay put.
+    constexpr std::string_view deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.ends_with(deleted))
+        path.remove_suffix(deleted.size());
     const auto slash = path.rfind('/');
     const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
     return base.empty() ? std::string("codefuse") : std::string(base);

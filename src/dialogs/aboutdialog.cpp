@@ -16,7 +16,7 @@ constexpr const char* kTitleBlock =
 
 constexpr const char* kTerms =
     "Codefuse is free. Copy it and give it away as you like, but keep its files together and "
-    "do not sell it.";
+    "do not sell it. It comes with no warranty of any kind.";
 
 // A made-up workshop in a made-up town.
 constexpr const char* kAddress =

@@ -24,7 +24,7 @@ using dialogtest::whenModal;
 
 namespace {
 
-enum class Leave { Ok, Enter, Cancel, Escape, Close, TickThenOk, EasiestThenOk, EasiestThenCancel };
+enum class Leave { Ok, Enter, Cancel, Escape, Close, TickThenOk, EasiestThenOk, EasiestThenCancel, AltEThenOk };
 
 // What a dialog showed when it opened.
 struct Shown {
@@ -69,6 +69,12 @@ void leave(CDialog* dlg, Leave how, int checkBoxId)
     case Leave::EasiestThenCancel:
         click(dlg, IDC_EASIEST);
         click(dlg, IDCANCEL);
+        break;
+    case Leave::AltEThenOk:
+        QTest::keyClick(dlg->focusWidget(), Qt::Key_E, Qt::AltModifier);
+        // A mnemonic presses its button as a click would, which takes a moment.
+        QTRY_COMPARE(dlg->GetDlgItemAs<QComboBox>(IDC_GUESSES)->currentText(), QStringLiteral("12"));
+        click(dlg, IDOK);
         break;
     }
 }
@@ -174,6 +180,9 @@ private slots:
             << QByteArray("[Codefuse]\nNumberOfGuesses=12\nDuplicates=1\nTimeLimit=15\n");
         QTest::newRow("Easiest then OK writes 12, 0, 15")
             << three << Leave::EasiestThenOk << "3" << "2" << Qt::Checked << IDOK
+            << QByteArray("[Codefuse]\nNumberOfGuesses=12\nDuplicates=0\nTimeLimit=15\n");
+        QTest::newRow("Alt+E is Easiest")
+            << three << Leave::AltEThenOk << "3" << "2" << Qt::Checked << IDOK
             << QByteArray("[Codefuse]\nNumberOfGuesses=12\nDuplicates=0\nTimeLimit=15\n");
         QTest::newRow("Easiest then Cancel writes nothing")
             << three << Leave::EasiestThenCancel << "3" << "2" << Qt::Checked << IDCANCEL << kUnchanged;

@@ -624,7 +624,17 @@ int CDialog::SetTimer(int id, int milliseconds)
     QTimer*& timer = m_timers[id];
     if (!timer) {
         timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
+        // Delivered through the event queue, like any other message: a handler that runs a
+        // modal loop (the loss dialog opened on a tick) then still gets the later ticks, which a
+        // timer never delivers while its own signal is being handled.
+        connect(
+            timer, &QTimer::timeout, this,
+            [this, id, t = timer] {
+                const auto it = m_timers.find(id);
+                if (it != m_timers.end() && it->second == t && t->isActive())
+                    OnTimer(id);
+            },
+            Qt::QueuedConnection);
     }
     timer->start(milliseconds);
     return id;

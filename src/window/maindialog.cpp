@@ -203,10 +203,6 @@ void CMainDialog::AnnounceLoss()
 {
     m_game.m_outcomeShowing = 1;
     m_game.RecordLoss();
-    // A timer does not fire again while its own handler runs, and the loss dialog's loop runs
-    // inside it: started afresh, the ticks go on under the dialog.
-    if (m_timerId != 0)
-        m_timerId = static_cast<std::int16_t>(SetTimer(kTimerId, kTickMilliseconds));
     CLoseDialog(m_game.m_code).DoModal();
     StartNewGame();
     Invalidate(true);

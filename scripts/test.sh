@@ -18,8 +18,12 @@ run() {
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-echo "== build and test"
-run build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== build the game core alone: it must need nothing but the standard library"
+cmake -S . -B build-core -G Ninja -DCODEFUSE_WERROR=$werror -DCODEFUSE_BUILD_UI=OFF -DCODEFUSE_BUILD_TESTS=OFF
+cmake --build build-core -j "$jobs"
+
+echo "== build and test (benchmarks are built, not run)"
+run build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODEFUSE_BUILD_BENCH=ON
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -3,49 +3,21 @@
 // and a new game or a repaint reads the number of guesses over and over. These measure what
 // one such read costs.
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <cstdint>
 
 #include <benchmark/benchmark.h>
 
+#include "scratchconfig.h"
 #include "settings/gamesettings.h"
-#include "settings/profile.h"
 
 namespace {
 
-// A private configuration folder for the run, so the real settings stay untouched.
-class ScratchConfig {
-public:
-    explicit ScratchConfig(const std::string& iniText)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "codefuse-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_root = pattern;
-        ::setenv("XDG_CONFIG_HOME", m_root.c_str(), 1);
-        if (!iniText.empty())
-            std::ofstream(ProfileFilePath(), std::ios::binary) << iniText;
-    }
-    ~ScratchConfig()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-    }
-    ScratchConfig(const ScratchConfig&) = delete;
-    ScratchConfig& operator=(const ScratchConfig&) = delete;
-
-private:
-    std::filesystem::path m_root;
-};
-
-const char kTypicalFile[] =
-    "[Codefuse]\nNumberOfGuesses=10\nDuplicates=1\nTimeLimit=7\nSound Effects=1\n";
+using bench::kTypicalSettings;
+using bench::ScratchConfig;
 
 void BM_GetTimeLimit_TypicalFile(benchmark::State& state)
 {
-    const ScratchConfig config(kTypicalFile);
+    const ScratchConfig config(kTypicalSettings);
     for (auto _ : state)
         benchmark::DoNotOptimize(theSettings.GetTimeLimit());
 }
@@ -62,7 +34,7 @@ BENCHMARK(BM_GetTimeLimit_NoFile);
 // A new game reads the duplicates switch four times and the number of guesses twelve times.
 void BM_NewGameReads(benchmark::State& state)
 {
-    const ScratchConfig config(kTypicalFile);
+    const ScratchConfig config(kTypicalSettings);
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i)
             benchmark::DoNotOptimize(theSettings.GetDuplicates());
@@ -75,7 +47,7 @@ BENCHMARK(BM_NewGameReads);
 // Writes are rare (a dialog's OK) but go to the disk with fsync; this shows their cost.
 void BM_SetTimeLimit(benchmark::State& state)
 {
-    const ScratchConfig config(kTypicalFile);
+    const ScratchConfig config(kTypicalSettings);
     std::int16_t minutes = 1;
     for (auto _ : state) {
         const ProfileWriteResult result = theSettings.SetTimeLimit(minutes);

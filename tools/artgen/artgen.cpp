@@ -302,7 +302,12 @@ public:
     void le16(unsigned v) { u8(v); u8(v >> 8); }
     void le32(std::uint32_t v) { le16(v & 0xffff); le16(v >> 16); }
     void be32(std::uint32_t v) { u8(v >> 24); u8(v >> 16); u8(v >> 8); u8(v); }
-    void raw(std::string_view s) { m_data.insert(m_data.end(), s.begin(), s.end()); }
+    // Byte by byte: GCC 12 at -O3 mistakes a range insert here for an overflow.
+    void raw(std::string_view s)
+    {
+        for (const char c : s)
+            u8(static_cast<unsigned char>(c));
+    }
     void append(const std::vector<std::uint8_t>& v) { m_data.insert(m_data.end(), v.begin(), v.end()); }
     const std::vector<std::uint8_t>& data() const { return m_data; }
     std::size_t size() const { return m_data.size(); }

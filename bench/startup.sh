@@ -12,26 +12,17 @@ for tool in Xvfb xdotool timeout; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
+XVFB_PID=
 game_pid=
 cleanup() {
     if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# -displayfd picks a free display and reports it once the server accepts clients; -noreset
-# keeps the server from resetting between runs, when its last client has left.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "startup.sh: Xvfb did not report a display" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+. "$(dirname "$0")/../scripts/xvfb.sh"
+start_xvfb "$work" || { echo "startup.sh: Xvfb did not report a display" >&2; exit 1; }
 
 hwm() {
     awk '/^VmHWM/ { print $2 }' "/proc/$1/status" 2>/dev/null ||

@@ -21,26 +21,27 @@ fi
 shot=${CODEFUSE_SCREENSHOT:-$PWD/build/codefuse-screenshot.png}
 echo "run: no display found (DISPLAY and WAYLAND_DISPLAY are unset); saving a screenshot of the game window from a virtual X server instead."
 
-fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fd_file" 2>/dev/null &
-xvfb=$!
+work=$(mktemp -d)
+XVFB_PID=
 game_pid=
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    rm -f "$fd_file"
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$work"
 }
 trap cleanup EXIT
 
-for _ in $(seq 100); do
-    [ -s "$fd_file" ] && break
-    sleep 0.1
-done
-if [ ! -s "$fd_file" ]; then
+# A program without a session has no runtime folder; give it a private one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+fi
+
+. scripts/xvfb.sh
+if ! start_xvfb "$work"; then
     echo "run: the virtual X server did not start" >&2
     exit 1
 fi
-export DISPLAY=":$(head -n1 "$fd_file")"
 
 QT_QPA_PLATFORM=xcb "$game" "$@" &
 game_pid=$!

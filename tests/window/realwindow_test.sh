@@ -20,11 +20,11 @@ for tool in xdotool import convert timeout; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
+XVFB_PID=
 game_pid=
 cleanup() {
     if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,15 +35,8 @@ fail() {
     exit 1
 }
 
-# -displayfd picks a free display and reports it once the server accepts clients.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not report a display"
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb "$work" || fail "Xvfb did not report a display"
 
 mkdir -p "$work/config"
 printf '[Codefuse]\nNumberOfGuesses=12\nDuplicates=0\nSound Effects=0\nTimeLimit=15\n' \

@@ -1,0 +1,20 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the scripts that run the game in a virtual X server of their own.
+#
+# start_xvfb DIR: starts Xvfb, waits until it accepts clients and exports DISPLAY. Sets
+# XVFB_PID for the caller's clean-up. Returns non-zero when no display was reported.
+# -displayfd picks a free display and reports it once the server is ready; -noreset keeps the
+# server from resetting whenever its last client leaves, when a client connecting at that
+# moment would fail to start.
+start_xvfb() {
+    local dir=$1
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$dir/display" 2>"$dir/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$dir/display" ] || return 1
+    DISPLAY=":$(head -n1 "$dir/display")"
+    export DISPLAY
+}

@@ -74,16 +74,16 @@ private:
     // The whole file in the device's format, or nothing when it is not a WAV SDL can read.
     std::vector<Uint8> load(const std::string& path) const
     {
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wavFormat{};
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(path.c_str(), &spec, &data, &length) == nullptr)
+        if (SDL_LoadWAV(path.c_str(), &wavFormat, &data, &length) == nullptr)
             return {};
         // SDL_AudioCVT rather than SDL_AudioStream: the stream's resampler drops the last
         // thousand or so frames of a sound when it is flushed.
         std::vector<Uint8> out;
         SDL_AudioCVT cvt;
-        const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq,
+        const int built = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
                                             m_spec.format, m_spec.channels, m_spec.freq);
         if (built == 0) {
             out.assign(data, data + length);

@@ -106,8 +106,8 @@ BoardResult CMainDialog::RefreshBoard()
     const int guesses = theSettings.GetNumberOfGuesses();
     BoardResult result;
 
-    fw::DrawBitmapAt(this, pictures::kExactHeaderAnchor, pictures::kExactHeaderPicture);
-    fw::DrawBitmapAt(this, pictures::kColorOnlyHeaderAnchor, pictures::kColorOnlyHeaderPicture);
+    fw::DrawBitmapAt(this, kExactHeaderAnchor, pictures::kExactHeaderPicture);
+    fw::DrawBitmapAt(this, kColorOnlyHeaderAnchor, pictures::kColorOnlyHeaderPicture);
 
     for (int i = 0; i < kHoles * guesses; ++i) {
         if (m_game.m_guesses[i] != kEmptyHole)
@@ -154,16 +154,10 @@ void CMainDialog::OnColorClick(std::int16_t colour)
         CWinDialog().DoModal();
         m_game.m_outcomeShowing = 0;
     }
-    if (placed.lost) {
-        m_game.m_outcomeShowing = 1;
-        m_game.RecordLoss();
-        CLoseDialog(m_game.m_code).DoModal();
-        m_game.m_outcomeShowing = 0;
-    }
-    if (placed.won || placed.lost) {
-        StartNewGame();
-        Invalidate(true);
-    }
+    if (placed.lost)
+        AnnounceLoss();
+    if (placed.won || placed.lost)
+        OnNewGame();
 }
 
 std::int16_t CMainDialog::FindFocusedColorButton() const
@@ -195,19 +189,22 @@ void CMainDialog::OnTimer(int)
     // Also while minimised: a game can still be lost on time.
     if (tick.changed)
         RefreshBoard();
-    if (tick.expired)
+    if (tick.expired) {
         AnnounceLoss();
+        OnNewGame();
+    }
 }
 
 void CMainDialog::AnnounceLoss()
 {
+    // Set while the dialog is open, so the ticks under it cannot count the loss again.
     m_game.m_outcomeShowing = 1;
     m_game.RecordLoss();
     CLoseDialog(m_game.m_code).DoModal();
-    StartNewGame();
-    Invalidate(true);
+    m_game.m_outcomeShowing = 0;
 }
 
+// Also how every finished game, and a confirmed Difficulty dialog, gives way to the next one.
 void CMainDialog::OnNewGame()
 {
     StartNewGame();
@@ -227,10 +224,8 @@ void CMainDialog::OnAbout()
 void CMainDialog::OnDifficulty()
 {
     // A new game even when nothing changed; the one given up is not counted.
-    if (CDifficultyDialog().DoModal() == fw::IDOK) {
-        StartNewGame();
-        Invalidate(true);
-    }
+    if (CDifficultyDialog().DoModal() == fw::IDOK)
+        OnNewGame();
 }
 
 void CMainDialog::OnSettings()

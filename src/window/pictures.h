@@ -19,10 +19,8 @@ constexpr int kColonPicture = 150;
 // A feedback count n: small digits 151-160, of which the counts 0-4 use 151-155.
 constexpr int CountPicture(int count) { return 151 + count; }
 
-// The column headers and the anchors they stand on.
+// The column headers.
 constexpr int kExactHeaderPicture = 161;
-constexpr int kExactHeaderAnchor = 1066;
 constexpr int kColorOnlyHeaderPicture = 162;
-constexpr int kColorOnlyHeaderAnchor = 1067;
 
 } // namespace pictures

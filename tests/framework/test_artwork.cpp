@@ -465,8 +465,6 @@ void TestArtwork::pictureRulesNameTheMatchingArtwork()
         QCOMPARE((count.pixel(5, 18) | 0xff000000u) == kRed, n != 1 && n != 4);
     }
 
-    QCOMPARE(kExactHeaderAnchor, 1066);
-    QCOMPARE(kColorOnlyHeaderAnchor, 1067);
     QCOMPARE(fw::LoadBitmap(kExactHeaderPicture).pixel(9, 4) | 0xff000000u, kBlue);
     QCOMPARE(fw::LoadBitmap(kColorOnlyHeaderPicture).pixel(4, 4) | 0xff000000u, kRed);
 }

@@ -35,16 +35,11 @@ void GameState::NewGame()
     m_startTime = m_time->now();
 
     for (int i = 0; i < kHolesPerRow; ++i) {
-        // Read for every position, like every other use of a setting.
-        if (theSettings.GetDuplicates() != 0) {
-            m_code[i] = static_cast<std::int16_t>(m_random->next() % kColorCount);
-            continue;
-        }
-        bool repeated;
+        // Read once for every position, like every other use of a setting.
+        const bool duplicates = theSettings.GetDuplicates() != 0;
         do {
             m_code[i] = static_cast<std::int16_t>(m_random->next() % kColorCount);
-            repeated = std::find(m_code, m_code + i, m_code[i]) != m_code + i;
-        } while (repeated);
+        } while (!duplicates && std::find(m_code, m_code + i, m_code[i]) != m_code + i);
     }
 
     m_outcomeShowing = 0;

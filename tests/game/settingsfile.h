@@ -1,45 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Points the settings store at a fresh folder for each test and writes its file directly,
-// so the game reads exactly the settings a test chooses.
+// Gives each test a fresh settings folder and writes its file directly, so the game reads
+// exactly the settings a test chooses.
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "tempconfig.h"
 
-#include "settings/profile.h"
-
-class SettingsFileTest : public ::testing::Test {
+class SettingsFileTest : public TempConfigTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "codefuse-game-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        ASSERT_EQ(setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1), 0);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
     void WriteSettings(int guesses, int duplicates, int timeLimit)
     {
-        std::ofstream file(ProfileFilePath(), std::ios::trunc);
-        file << "[Codefuse]\n"
-             << "NumberOfGuesses=" << guesses << "\n"
-             << "Duplicates=" << duplicates << "\n"
-             << "Sound Effects=0\n"
-             << "TimeLimit=" << timeLimit << "\n";
-        ASSERT_TRUE(file.good());
+        writeIni("[Codefuse]\nNumberOfGuesses=" + std::to_string(guesses)
+                 + "\nDuplicates=" + std::to_string(duplicates)
+                 + "\nSound Effects=0\nTimeLimit=" + std::to_string(timeLimit) + "\n");
     }
-
-private:
-    std::filesystem::path m_dir;
 };

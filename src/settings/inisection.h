@@ -17,7 +17,7 @@ std::string LoadStringResource(int id);
 // Holds nothing: each call looks the section name up again and goes to the file.
 class CIniSection {
 public:
-    // Values longer than this are cut to it, as the original 260-byte buffer did.
+    // Values longer than this are cut to it: what a 260-byte buffer holds with its terminator.
     static constexpr std::size_t kMaxValueLength = 259;
 
     // The key's value, or the empty text when there is none.

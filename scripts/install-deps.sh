@@ -7,14 +7,16 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build pkg-config
-    # user interface, help book
-    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6help6 libgl-dev
+    # user interface, help book (the help engine keeps its index in SQLite)
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6help6 libqt6sql6-sqlite libgl-dev
     # sound
     libsdl2-dev
     # the one font every layout and screenshot is made with
     fonts-dejavu-core fontconfig
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
+    # validators of the desktop entry and the AppStream metadata (their tests need them)
+    desktop-file-utils appstream
 )
 
 missing=()

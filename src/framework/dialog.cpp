@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -545,6 +546,7 @@ void CDialog::EnsureSurface()
     m_surface = QImage(size, QImage::Format_RGB32);
     m_surface.setDevicePixelRatio(scale);
     m_surface.fill(dialogBkColor());
+    m_drawnOnly = QRegion();
     if (!m_inPaint)
         update();
 }
@@ -564,6 +566,7 @@ void CDialog::InvalidateRect(const QRect& r, bool erase)
 {
     if (erase)
         m_eraseRegion += r;
+    m_drawnOnly -= r;
     update(r);
 }
 
@@ -590,8 +593,10 @@ void CDialog::DrawPicture(const QPoint& topLeft, const QImage& image)
         painter.drawImage(target, image);
     }
     // Inside paint handling the surface is shown when the handler returns.
-    if (!m_inPaint)
+    if (!m_inPaint) {
+        m_drawnOnly += target;
         update(target);
+    }
 }
 
 void CDialog::OnPaint()
@@ -599,11 +604,17 @@ void CDialog::OnPaint()
     Default();
 }
 
-void CDialog::paintEvent(QPaintEvent*)
+void CDialog::paintEvent(QPaintEvent* event)
 {
-    EnsureSurface();
+    // Set first: a surface made here needs no paint of its own after this one.
     m_inPaint = true;
-    OnPaint();
+    EnsureSurface();
+    // A paint that only shows pictures already drawn (each tick's clocks) would otherwise draw
+    // the whole window a second time.
+    const bool showOnly = (event->region() - m_drawnOnly).isEmpty();
+    m_drawnOnly -= event->region();
+    if (!showOnly)
+        OnPaint();
     m_inPaint = false;
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

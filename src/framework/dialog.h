@@ -12,10 +12,11 @@
 // override OnCommand for full control; unbound IDOK and IDCANCEL clicks reach OnOK and OnCancel.
 //
 // Painting: the window keeps a surface (an image of its client area) that erasing and
-// DrawBitmapAt draw into; every paint event runs OnPaint and then shows the surface. As on the
+// DrawBitmapAt draw into; a paint event runs OnPaint and then shows the surface. As on the
 // classic platform, a picture lasts until that part of the window is erased: Invalidate(true)
 // marks an area for erasing, and Default(), called first in OnPaint, erases it to the dialog
-// colour. DrawBitmapAt may be called inside OnPaint or at any other time.
+// colour. DrawBitmapAt may be called inside OnPaint or at any other time; drawing at any other
+// time makes nothing invalid, so the paint that shows only such pictures runs no OnPaint.
 
 #include "framework/dialogtemplate.h"
 
@@ -147,6 +148,9 @@ private:
     std::map<int, QTimer*> m_timers;  // children of the dialog
     QImage m_surface;
     QRegion m_eraseRegion;
+    // Drawn outside paint handling since it was last shown: a paint of only these areas
+    // shows the surface and runs no OnPaint.
+    QRegion m_drawnOnly;
 };
 
 } // namespace fw

@@ -498,6 +498,52 @@ private slots:
         dlg.done(0);
     }
 
+    void drawingOutsidePaintHandlingIsShownWithoutRunningIt()
+    {
+        // Each tick draws the clocks this way: the paint that shows them must not run OnPaint,
+        // which would draw the whole window again.
+        class Counting : public SampleDialog {
+        public:
+            int handlers = 0;
+            int paints = 0;
+        protected:
+            void OnPaint() override
+            {
+                ++handlers;
+                CDialog::OnPaint();
+            }
+            void paintEvent(QPaintEvent* event) override
+            {
+                ++paints;
+                CDialog::paintEvent(event);
+            }
+        } dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTRY_VERIFY(dlg.paints > 0);
+        QImage picture(25, 25, QImage::Format_RGB32);
+        picture.fill(qRgb(255, 0, 0));
+        const QPoint at = dlg.ControlRect(IDC_ANCHOR).topLeft();
+        const auto shown = [&] { return dlg.screen()->grabWindow(dlg.winId()).toImage(); };
+
+        int paints = dlg.paints;
+        const int handlers = dlg.handlers;
+        dlg.DrawPicture(at, picture);
+        QTRY_VERIFY(dlg.paints > paints);
+        QCOMPARE(dlg.handlers, handlers);
+        QCOMPARE(shown().pixel(at + QPoint(24, 24)), qRgb(255, 0, 0));
+
+        // An area made invalid runs the handler, even where a picture was just drawn.
+        paints = dlg.paints;
+        dlg.DrawPicture(at, picture);
+        dlg.InvalidateRect(QRect(at, QSize(5, 5)), true);
+        QTRY_VERIFY(dlg.paints > paints);
+        QCOMPARE(dlg.handlers, handlers + 1);
+        QCOMPARE(shown().pixel(at), kGrey);
+        QCOMPARE(shown().pixel(at + QPoint(24, 24)), qRgb(255, 0, 0));
+        dlg.done(0);
+    }
+
     void dialogIsGreyWithBlackTextAndListsKeepSystemColours()
     {
         SampleDialog dlg;

@@ -376,7 +376,8 @@ private slots:
         WhenModal<CWinDialog> win([](CWinDialog* d) { d->accept(); });
         enter(kSecondCode);
         QVERIFY(win.ran());
-        QCOMPARE(played(), QStringLiteral("2"));
+        // As shown by the repaint that the new game asked for.
+        QTRY_COMPARE(played(), QStringLiteral("2"));
         QCOMPARE(won(), QStringLiteral("1 (50%)"));
     }
 

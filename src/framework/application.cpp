@@ -128,6 +128,15 @@ void SetDialogBkColor(const QColor& background, const QColor& text)
 QColor dialogBkColor() { return s_background; }
 QColor dialogTextColor() { return s_text; }
 
+QPalette dialogPalette(QPalette pal)
+{
+    for (auto role : {QPalette::Window, QPalette::Button})
+        pal.setColor(role, dialogBkColor());
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(role, dialogTextColor());
+    return pal;
+}
+
 QString applicationName()
 {
     QString name = QCoreApplication::applicationName();
@@ -145,11 +154,8 @@ int AfxMessageBox(const QString& text, unsigned flags)
     box.setText(text);
     box.setFont(dialogFont());
 
-    QPalette pal = box.palette();
-    for (auto role : {QPalette::Window, QPalette::Button})
-        pal.setColor(role, dialogBkColor());
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        pal.setColor(role, dialogTextColor());
+    QPalette pal = dialogPalette(box.palette());
+    pal.setColor(QPalette::Text, dialogTextColor());
     box.setPalette(pal);
 
     switch (flags & MB_ICONMASK) {

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 namespace fw {
@@ -32,6 +33,8 @@ void SetDialogBkColor(const QColor& background = QColor(192, 192, 192),
                       const QColor& text = QColor(0, 0, 0));
 QColor dialogBkColor();
 QColor dialogTextColor();
+// pal with the dialog colours for the window and the controls drawn on it.
+QPalette dialogPalette(QPalette pal);
 
 // Message box flags.
 inline constexpr unsigned MB_OK = 0x0000;

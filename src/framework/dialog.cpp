@@ -43,16 +43,6 @@ QRect toPixels(int x, int y, int cx, int cy)
     return QRect(x * k, y * k, cx * k, cy * k);
 }
 
-// Dialog text: black on the dialog grey, for the window and the controls drawn on it.
-QPalette dialogPalette(QPalette pal)
-{
-    for (auto role : {QPalette::Window, QPalette::Button})
-        pal.setColor(role, dialogBkColor());
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
-        pal.setColor(role, dialogTextColor());
-    return pal;
-}
-
 // The system's colours, set role by role so that the dialog's colours do not reach the control.
 QPalette systemPalette()
 {

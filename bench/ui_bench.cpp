@@ -20,7 +20,7 @@
 
 namespace {
 
-// Counts paint events, so a result shows whether each iteration really painted once.
+// Counts OnPaint calls: a full repaint runs it once, a tick only shows what it drew.
 class CountingMainDialog final : public CMainDialog {
 public:
     using CMainDialog::CMainDialog;

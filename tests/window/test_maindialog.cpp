@@ -281,7 +281,8 @@ private slots:
                 painted[i] = int(std::find(std::begin(kPegColours), std::end(kPegColours), centre) -
                                  std::begin(kPegColours));
             }
-            playedUnder = played();  // counted before the dialog opened
+            tick();  // counted before the dialog opened: the next repaint under it shows it
+            playedUnder = played();
             lose->reject();
         });
         enter(kMiss);

@@ -10,15 +10,10 @@
 
 #include "app/soundeffect.h"
 #include "framework/services.h"
+#include "recordingservices.h"
 #include "tempconfig.h"
 
 namespace {
-
-class RecordingSoundEngine : public fw::SoundEngine {
-public:
-    void play(const std::string& fileName) override { played.push_back(fileName); }
-    std::vector<std::string> played;
-};
 
 class SoundEffectTest : public TempConfigTest {
 protected:
@@ -37,7 +32,7 @@ protected:
     const std::vector<std::string>& played() const { return m_engine.played; }
 
 private:
-    RecordingSoundEngine m_engine;
+    testsupport::RecordingSoundEngine m_engine;
 };
 
 struct SwitchCase {

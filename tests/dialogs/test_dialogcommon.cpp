@@ -3,13 +3,13 @@
 // F1 asks for help without touching the dialog.
 
 #include "dialogs/aboutdialog.h"
-#include "dialogs/dialogtestsupport.h"
 #include "dialogs/losedialog.h"
 #include "dialogs/windialog.h"
 #include "framework/f1filter.h"
 #include "settings/difficultydialog.h"
 #include "settings/profile.h"
 #include "settings/settingsdialog.h"
+#include "qttestsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +19,7 @@
 #include <memory>
 
 using namespace fw;
-using dialogtest::TempConfig;
+using testsupport::TempConfig;
 
 namespace {
 

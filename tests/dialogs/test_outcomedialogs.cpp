@@ -3,13 +3,14 @@
 // dialog's answer pegs.
 
 #include "dialogs/aboutdialog.h"
-#include "dialogs/dialogtestsupport.h"
 #include "dialogs/losedialog.h"
 #include "dialogs/windialog.h"
 #include "framework/controls.h"
 #include "framework/resources.h"
 #include "framework/textfit.h"
 #include "settings/profile.h"
+#include "qttestsupport.h"
+#include "recordingservices.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,9 +20,9 @@
 #include <memory>
 
 using namespace fw;
-using dialogtest::RecordingSoundEngine;
-using dialogtest::TempConfig;
-using dialogtest::whenModal;
+using testsupport::RecordingSoundEngine;
+using testsupport::TempConfig;
+using testsupport::whenModal;
 
 namespace {
 

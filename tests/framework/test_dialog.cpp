@@ -6,6 +6,7 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/services.h"
+#include "qttestsupport.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <vector>
 
 using namespace fw;
+using testsupport::whenModal;
 
 namespace {
 
@@ -111,15 +113,6 @@ public:
         return answer;
     }
 };
-
-// Runs f once the next modal dialog or box is up.
-void whenModal(std::function<void(QWidget*)> f)
-{
-    QTimer::singleShot(0, [f] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        f(QApplication::activeModalWidget());
-    });
-}
 
 bool hasPixel(const QImage& image, const QRect& area, QRgb colour)
 {

@@ -7,16 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "fakesources.h"
-#include "settingsfile.h"
+#include "tempconfig.h"
 
 namespace {
 
-class Clock : public SettingsFileTest {
+class Clock : public TempConfigTest {
 protected:
     void SetUp() override
     {
-        SettingsFileTest::SetUp();
-        WriteSettings(12, 0, 15);
+        TempConfigTest::SetUp();
+        writeSettings(12, 0, 15, false);
         m_random.values = {0, 1, 2, 3};
         m_time.current = FakeTimeSource::AtTimeOfDay(10, 0, 0);
         m_state.NewGame();
@@ -68,7 +68,7 @@ TEST_F(Clock, CountdownRunsFromTheStartOfTheGame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "limit " << c.limit << ", elapsed " << c.elapsed);
-        WriteSettings(12, 0, c.limit);
+        writeSettings(12, 0, c.limit, false);
         const ClockTickResult r = TickAt(m_state.m_startTime + c.elapsed);
         EXPECT_EQ(Remaining(), c.text);
         EXPECT_EQ(r.expired, c.expired);
@@ -115,7 +115,7 @@ TEST_F(Clock, NewTimeLimitShowsAtTheNextTickInTheSameSecond)
 {
     const std::time_t t = m_state.m_startTime + 10;
     TickAt(t);
-    WriteSettings(12, 0, 14);
+    writeSettings(12, 0, 14, false);
     EXPECT_TRUE(TickAt(t).changed);
     EXPECT_EQ(Remaining(), "1350");
 }

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fakesources.h"
-#include "settingsfile.h"
+#include "tempconfig.h"
 
 namespace {
 
@@ -124,11 +124,11 @@ TEST_F(CountingRule, HoldsForEveryCodeAndGuess)
 
 // ---- Games: drawing the code, placing pegs, the end of a game ------------------------
 
-class Game : public SettingsFileTest {
+class Game : public TempConfigTest {
 protected:
     void SetUp() override
     {
-        SettingsFileTest::SetUp();
+        TempConfigTest::SetUp();
         m_random.values = {0, 1, 2, 3}; // code red, yellow, green, blue
     }
 
@@ -153,7 +153,7 @@ protected:
 
 TEST_F(Game, IsSeededOnceFromTheLow16BitsOfTheTickCount)
 {
-    WriteSettings(12, 0, 15);
+    writeSettings(12, 0, 15, false);
     FakeRandomSource random;
     random.values = {0, 1, 2, 3};
     m_ticks.ticks = 0xABCD1234u;
@@ -166,7 +166,7 @@ TEST_F(Game, IsSeededOnceFromTheLow16BitsOfTheTickCount)
 
 TEST_F(Game, CodeWithoutDuplicatesRedrawsRepeatedColours)
 {
-    WriteSettings(12, 0, 15);
+    writeSettings(12, 0, 15, false);
     m_random.values = {8, 2, 14, 3, 9, 1, 5}; // modulo 6: 2, 2, 2, 3, 3, 1, 5
     m_state.NewGame();
     EXPECT_EQ(Pegs(std::to_array(m_state.m_code)), (Pegs{G, B, Y, M}));
@@ -175,7 +175,7 @@ TEST_F(Game, CodeWithoutDuplicatesRedrawsRepeatedColours)
 
 TEST_F(Game, CodeWithDuplicatesTakesOneDrawPerPosition)
 {
-    WriteSettings(12, 1, 15);
+    writeSettings(12, 1, 15, false);
     m_random.values = {8, 2, 14, 3, 9, 1, 5};
     m_state.NewGame();
     EXPECT_EQ(Pegs(std::to_array(m_state.m_code)), (Pegs{G, G, G, B}));
@@ -184,11 +184,11 @@ TEST_F(Game, CodeWithDuplicatesTakesOneDrawPerPosition)
 
 TEST_F(Game, DuplicatesSettingIsReadForEveryCodePosition)
 {
-    WriteSettings(12, 1, 15);
+    writeSettings(12, 1, 15, false);
     m_random.values = {0, 0, 0, 0, 1, 2};
     m_random.onDraw = [this](int draw) {
         if (draw == 1)
-            WriteSettings(12, 0, 15);
+            writeSettings(12, 0, 15, false);
     };
     m_state.NewGame();
     // Positions 0 and 1 were drawn with repeats allowed, 2 and 3 without.
@@ -198,7 +198,7 @@ TEST_F(Game, DuplicatesSettingIsReadForEveryCodePosition)
 TEST_F(Game, StandardGeneratorHonoursTheDuplicatesSetting)
 {
     GameState state(&m_time, nullptr, &m_ticks);
-    WriteSettings(12, 0, 15);
+    writeSettings(12, 0, 15, false);
     for (int game = 0; game < 300; ++game) {
         state.NewGame();
         std::set<int> colours(std::begin(state.m_code), std::end(state.m_code));
@@ -207,7 +207,7 @@ TEST_F(Game, StandardGeneratorHonoursTheDuplicatesSetting)
     }
     // About 72% of codes with repeats allowed hold a repeat; 300 games without one would
     // mean the setting is ignored.
-    WriteSettings(12, 1, 15);
+    writeSettings(12, 1, 15, false);
     int withRepeat = 0;
     for (int game = 0; game < 300; ++game) {
         state.NewGame();
@@ -219,7 +219,7 @@ TEST_F(Game, StandardGeneratorHonoursTheDuplicatesSetting)
 
 TEST_F(Game, NewGameClearsTheGameButKeepsTheScore)
 {
-    WriteSettings(12, 0, 15);
+    writeSettings(12, 0, 15, false);
     m_state.NewGame();
     Play(kWrong);
     m_state.ClockTick();
@@ -242,7 +242,7 @@ TEST_F(Game, NewGameClearsTheGameButKeepsTheScore)
 
 TEST_F(Game, WithOneGuessTheFirstRowEndsTheGame)
 {
-    WriteSettings(1, 0, 15);
+    writeSettings(1, 0, 15, false);
     m_state.NewGame();
     const PlacePegResult won = Play(kRight);
     EXPECT_TRUE(won.placed && won.won && !won.lost);
@@ -254,7 +254,7 @@ TEST_F(Game, WithOneGuessTheFirstRowEndsTheGame)
 
 TEST_F(Game, WithTwelveGuessesTheLastRowCanStillWin)
 {
-    WriteSettings(12, 0, 15);
+    writeSettings(12, 0, 15, false);
     m_state.NewGame();
     for (int row = 0; row < 11; ++row) {
         const PlacePegResult r = Play(kWrong);
@@ -266,7 +266,7 @@ TEST_F(Game, WithTwelveGuessesTheLastRowCanStillWin)
 
 TEST_F(Game, WithTwelveGuessesAWrongLastRowLoses)
 {
-    WriteSettings(12, 0, 15);
+    writeSettings(12, 0, 15, false);
     m_state.NewGame();
     for (int row = 0; row < 11; ++row)
         Play(kWrong);
@@ -280,7 +280,7 @@ TEST_F(Game, PegIntoAFullBoardChangesNothing)
 {
     for (int guesses : {1, 12}) {
         SCOPED_TRACE(::testing::Message() << guesses << " guesses");
-        WriteSettings(guesses, 0, 15);
+        writeSettings(guesses, 0, 15, false);
         m_state.NewGame();
         for (int row = 0; row < guesses; ++row)
             Play(kWrong);
@@ -294,11 +294,11 @@ TEST_F(Game, PegIntoAFullBoardChangesNothing)
 
 TEST_F(Game, LoweringTheGuessesMidGameStopsFurtherPegs)
 {
-    WriteSettings(12, 0, 15);
+    writeSettings(12, 0, 15, false);
     m_state.NewGame();
     Play(kWrong);
     Play(kWrong);
-    WriteSettings(1, 0, 15);
+    writeSettings(1, 0, 15, false);
     const PlacePegResult r = m_state.PlacePeg(R);
     EXPECT_FALSE(r.placed || r.won || r.lost);
     EXPECT_EQ(m_state.m_guesses[8], kEmptyHole);
@@ -329,7 +329,7 @@ TEST_F(Game, EvaluateBoardTakesTheLastCompleteRowOfAllTwelve)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteSettings(c.guesses, 0, 15);
+        writeSettings(c.guesses, 0, 15, false);
         m_state.NewGame();
         for (std::size_t row = 0; row < c.rows.size(); ++row)
             SetRow(m_state, static_cast<int>(row), c.rows[row]);

@@ -2,12 +2,12 @@
 // The Difficulty and Settings dialogs: what they show from the settings file, what each way of
 // leaving them writes back, their templates, and the warning when the file cannot be written.
 
-#include "dialogs/dialogtestsupport.h"
 #include "framework/application.h"
 #include "framework/textfit.h"
 #include "settings/difficultydialog.h"
 #include "settings/profile.h"
 #include "settings/settingsdialog.h"
+#include "qttestsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,9 +18,9 @@
 #include <memory>
 
 using namespace fw;
-using dialogtest::MessageBoxWatcher;
-using dialogtest::TempConfig;
-using dialogtest::whenModal;
+using testsupport::MessageBoxWatcher;
+using testsupport::TempConfig;
+using testsupport::whenModal;
 
 namespace {
 

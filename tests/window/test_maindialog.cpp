@@ -22,10 +22,13 @@
 #include "window/maindialog.h"
 #include "window/maintemplate.h"
 
-#include "../game/fakesources.h"
+#include "fakesources.h"
+#include "qttestsupport.h"
+#include "recordingservices.h"
 #include "windowtestsupport.h"
 
 using namespace mainwnd;
+using namespace testsupport;
 using namespace windowtest;
 
 namespace {
@@ -50,7 +53,7 @@ class MainDialogTest : public QObject {
     Q_OBJECT
 
 private:
-    TempSettings* m_settings = nullptr;
+    TempConfig* m_settings = nullptr;
     ServiceLog* m_services = nullptr;
     FakeTimeSource m_time;
     FakeRandomSource m_random;
@@ -64,7 +67,7 @@ private:
 
     void open(int guesses = 12, int minutes = 15)
     {
-        QVERIFY(m_settings->write(guesses, minutes));
+        QVERIFY(m_settings->writeSettings(guesses, 0, minutes, true));
         m_dlg = new CMainDialog(&m_time, &m_random, &m_ticks);
         m_dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(m_dlg));
@@ -139,7 +142,7 @@ private:
 private slots:
     void init()
     {
-        m_settings = new TempSettings;
+        m_settings = new TempConfig;
         m_services = new ServiceLog;
         m_time.current = FakeTimeSource::AtTimeOfDay(10, 20, 30);
         m_random.values = kCodes;
@@ -442,7 +445,7 @@ private slots:
 
         // A full board: the guess count lowered behind the window's back.
         enter(kMiss);
-        QVERIFY(m_settings->write(1, 15));
+        QVERIFY(m_settings->writeSettings(1, 0, 15, true));
         const QPoint centre = m_dlg->ControlRect(kColorButton).center();
         QTest::mouseDClick(m_dlg->windowHandle(), Qt::LeftButton, {}, centre);
         QVERIFY(QApplication::activeModalWidget() == m_dlg);

@@ -13,8 +13,11 @@
 #include "settings/profile.h"
 #include "window/maindialog.h"
 
+#include "qttestsupport.h"
+#include "recordingservices.h"
 #include "windowtestsupport.h"
 
+using namespace testsupport;
 using namespace windowtest;
 
 class PuzzleAppTest : public QObject {
@@ -23,8 +26,8 @@ class PuzzleAppTest : public QObject {
 private slots:
     void initInstanceRunsTheGameWindowToItsEndAndWritesNothing()
     {
-        TempSettings settings;
-        QVERIFY(settings.write(12, 15, 0));
+        TempConfig settings;
+        QVERIFY(settings.writeSettings(12, 0, 15, false));
         const QString iniPath = QString::fromStdString(ProfileFilePath());
         QFile ini(iniPath);
         QVERIFY(ini.open(QIODevice::ReadOnly));

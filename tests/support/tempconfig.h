@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Gives every test its own empty configuration folder through XDG_CONFIG_HOME, so tests never
-// touch the real settings and never see each other's files.
+// The private configuration folder of confighome.h as a GoogleTest fixture: a fresh one for
+// every test.
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "confighome.h"
 
 class TempConfigTest : public ::testing::Test {
 public:
@@ -20,19 +23,19 @@ protected:
     void TearDown() override;
 
     // A scratch folder; the configuration folder is configDir() inside it, not yet created.
-    const std::filesystem::path& root() const { return m_root; }
-    std::filesystem::path configDir() const { return m_root / "config"; }
+    const std::filesystem::path& root() const { return m_home->root(); }
+    std::filesystem::path configDir() const { return m_home->configDir(); }
     // The settings file the store uses.
     static std::filesystem::path iniPath();
 
     // Creates the settings file with exactly these bytes.
     void writeIni(const std::string& bytes) const;
     std::string readIni() const { return readFile(iniPath()); }
+    // Creates the settings file with the game's four settings.
+    void writeSettings(int guesses, int duplicates, int timeLimit, bool soundEffects) const;
 
 private:
-    std::filesystem::path m_root;
-    std::string m_oldXdg;
-    bool m_hadXdg = false;
+    std::optional<testsupport::ConfigHome> m_home;
 };
 
 // A row of a table of cases; its name names the test and is what a failure prints.

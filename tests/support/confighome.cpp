@@ -1,26 +1,29 @@
 // SPDX-License-Identifier: MIT
-#include "tempconfig.h"
+#include "confighome.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <stdexcept>
 
 #include "settings/profile.h"
 
-void TempConfigTest::SetUp()
+namespace testsupport {
+
+ConfigHome::ConfigHome()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "codefuse-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a scratch folder from " + pattern);
     m_root = pattern;
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
         m_hadXdg = true;
         m_oldXdg = old;
     }
-    ::setenv("XDG_CONFIG_HOME", configDir().c_str(), 1);
+    setConfigDir(configDir());
 }
 
-void TempConfigTest::TearDown()
+ConfigHome::~ConfigHome()
 {
     if (m_hadXdg)
         ::setenv("XDG_CONFIG_HOME", m_oldXdg.c_str(), 1);
@@ -39,26 +42,35 @@ void TempConfigTest::TearDown()
     std::filesystem::remove_all(m_root, ec);
 }
 
-std::filesystem::path TempConfigTest::iniPath()
+void ConfigHome::setConfigDir(const std::filesystem::path& dir)
 {
-    return ProfileFilePath();
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
 }
 
-void TempConfigTest::writeFile(const std::filesystem::path& path, const std::string& bytes)
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
-    std::filesystem::create_directories(path.parent_path());
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-    ASSERT_TRUE(out.good()) << path;
+    out.close();
+    return out.good();
 }
 
-std::string TempConfigTest::readFile(const std::filesystem::path& path)
+std::optional<std::string> ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void TempConfigTest::writeIni(const std::string& bytes) const
+bool WriteSettingsFile(int guesses, int duplicates, int timeLimit, bool soundEffects)
 {
-    writeFile(iniPath(), bytes);
+    return WriteFile(ProfileFilePath(), "[Codefuse]\nNumberOfGuesses=" + std::to_string(guesses)
+                                            + "\nDuplicates=" + std::to_string(duplicates)
+                                            + "\nSound Effects=" + (soundEffects ? "1" : "0")
+                                            + "\nTimeLimit=" + std::to_string(timeLimit) + "\n");
 }
+
+} // namespace testsupport

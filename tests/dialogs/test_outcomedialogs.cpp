@@ -3,6 +3,7 @@
 // dialog's answer pegs.
 
 #include "dialogs/aboutdialog.h"
+#include "palette.h"
 #include "dialogs/losedialog.h"
 #include "dialogs/windialog.h"
 #include "framework/controls.h"
@@ -63,9 +64,6 @@ QImage iconImage(const QIcon& icon)
     return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-// The colours of the six pegs, as their pictures show them.
-constexpr QRgb kPegColour[6] = {qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 255, 0),
-                                qRgb(0, 0, 255), qRgb(128, 0, 0),   qRgb(255, 0, 255)};
 
 void setSound(TempConfig& config, bool on)
 {
@@ -280,7 +278,7 @@ private slots:
             const QImage shot = dlg.grab().toImage();
             for (int i = 0; i < 4; ++i) {
                 const QPoint at = dlg.ControlRect(CLoseDialog::kFirstPegAnchor + i).topLeft() + QPoint(11, 11);
-                QVERIFY2(shot.pixel(at) == kPegColour[code[i]],
+                QVERIFY2(shot.pixel(at) == palette::kPegRgb[code[i]],
                          qPrintable(QStringLiteral("%1: peg %2 at %3,%4 is #%5")
                                         .arg(when).arg(i).arg(at.x()).arg(at.y())
                                         .arg(shot.pixel(at) & 0xffffff, 6, 16, QLatin1Char('0'))));

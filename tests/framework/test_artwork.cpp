@@ -3,6 +3,7 @@
 // colour buttons need; expected shapes are written out here independently of the generator.
 
 #include "framework/resources.h"
+#include "palette.h"
 #include "window/pictures.h"
 
 #include <QFile>
@@ -18,17 +19,7 @@
 
 namespace {
 
-constexpr QRgb kGrey = qRgb(192, 192, 192);
-constexpr QRgb kDarkGrey = qRgb(128, 128, 128);
-constexpr QRgb kWhite = qRgb(255, 255, 255);
-constexpr QRgb kBlack = qRgb(0, 0, 0);
-constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kYellow = qRgb(255, 255, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
-constexpr QRgb kMagenta = qRgb(255, 0, 255);
-
-// Colours 0-5 in number order.
-constexpr QRgb kPegRgb[6] = {kRed, kYellow, qRgb(0, 255, 0), kBlue, qRgb(128, 0, 0), kMagenta};
+using namespace palette;
 
 // Peg disc: x extent of each row 3-20, every other row grey.
 std::optional<std::pair<int, int>> DiscRow(int y)

@@ -3,6 +3,7 @@
 // and life cycle, the retained surface, timers and help requests.
 
 #include "framework/application.h"
+#include "palette.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/services.h"
@@ -23,7 +24,7 @@ using testsupport::whenModal;
 
 namespace {
 
-constexpr QRgb kGrey = qRgb(192, 192, 192);
+using namespace palette;
 
 enum : int { IDC_OTHER = 10, IDC_CHECK = 20, IDC_COMBO = 30, IDC_OWNERDRAW = 40, IDC_ANCHOR = 50 };
 

@@ -3,6 +3,7 @@
 // keys and colours, and the board's pictures painted on its anchors.
 
 #include "framework/application.h"
+#include "palette.h"
 #include "framework/dialog.h"
 #include "framework/resources.h"
 #include "textfit.h"
@@ -18,12 +19,7 @@ using namespace mainwnd;
 
 namespace {
 
-constexpr QRgb kGrey = qRgb(192, 192, 192);
-constexpr QRgb kBlack = qRgb(0, 0, 0);
-constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kYellow = qRgb(255, 255, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
-constexpr QRgb kMagenta = qRgb(255, 0, 255);
+using namespace palette;
 
 // The game window as a bare dialog that counts its New Game commands, which never close it.
 class Board : public CDialog {

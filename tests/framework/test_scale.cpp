@@ -3,6 +3,7 @@
 // 2 x 2 block, while positions in logical pixels stay as at scale 1.
 
 #include "framework/application.h"
+#include "palette.h"
 #include "framework/dialog.h"
 #include "framework/resources.h"
 #include "window/maintemplate.h"
@@ -14,7 +15,7 @@ using namespace fw;
 
 namespace {
 
-constexpr QRgb kGrey = qRgb(192, 192, 192);
+using namespace palette;
 
 // What a picture becomes at a whole scale: each pixel a block, nothing blended.
 QImage blocks(const QImage& art, int scale)

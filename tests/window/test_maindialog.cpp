@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/puzzleapp.h"
+#include "palette.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/losedialog.h"
 #include "dialogs/windialog.h"
@@ -33,9 +34,6 @@ using namespace windowtest;
 
 namespace {
 
-const QColor kGrey(192, 192, 192);
-const QColor kPegColours[kColors] = {{255, 0, 0}, {255, 255, 0}, {0, 255, 0},
-                                     {0, 0, 255}, {128, 0, 0},   {255, 0, 255}};
 using Row = std::array<std::int16_t, 4>;
 
 // Games draw their codes in turn from this list: red yellow green blue, then dark red magenta
@@ -98,12 +96,12 @@ private:
         const QPoint at = anchor(kPegAnchor + hole);
         const QColor corner = image.pixelColor(at);
         const QColor centre = image.pixelColor(at + QPoint(11, 11));
-        if (corner != kGrey)
+        if (corner.rgb() != palette::kGrey)
             return -2;
-        if (centre == kGrey)
+        if (centre.rgb() == palette::kGrey)
             return -1;
         for (int c = 0; c < kColors; ++c) {
-            if (centre == kPegColours[c])
+            if (centre.rgb() == palette::kPegRgb[c])
                 return c;
         }
         return -2;
@@ -281,8 +279,9 @@ private slots:
             for (int i = 0; i < 4; ++i) {
                 const QPoint at = lose->ControlRect(CLoseDialog::kFirstPegAnchor + i).topLeft();
                 const QColor centre = image.pixelColor(at + QPoint(11, 11));
-                painted[i] = int(std::find(std::begin(kPegColours), std::end(kPegColours), centre) -
-                                 std::begin(kPegColours));
+                painted[i] = int(std::find(std::begin(palette::kPegRgb), std::end(palette::kPegRgb),
+                                           centre.rgb()) -
+                                 std::begin(palette::kPegRgb));
             }
             tick();  // counted before the dialog opened: the next repaint under it shows it
             playedUnder = played();

@@ -11,17 +11,9 @@ for tool in Xvfb xdotool timeout; do
     command -v "$tool" >/dev/null || { echo "startup.sh: '$tool' is missing" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-XVFB_PID=
-game_pid=
-cleanup() {
-    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/../scripts/xvfb.sh"
+xvfb_session
+
 start_xvfb "$work" || { echo "startup.sh: Xvfb did not report a display" >&2; exit 1; }
 
 hwm() {

@@ -21,15 +21,8 @@ fi
 shot=${CODEFUSE_SCREENSHOT:-$PWD/build/codefuse-screenshot.png}
 echo "run: no display found (DISPLAY and WAYLAND_DISPLAY are unset); saving a screenshot of the game window from a virtual X server instead."
 
-work=$(mktemp -d)
-XVFB_PID=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. scripts/xvfb.sh
+xvfb_session
 
 # A program without a session has no runtime folder; give it a private one.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
@@ -37,7 +30,6 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     mkdir -m 0700 "$XDG_RUNTIME_DIR"
 fi
 
-. scripts/xvfb.sh
 if ! start_xvfb "$work"; then
     echo "run: the virtual X server did not start" >&2
     exit 1

@@ -18,3 +18,18 @@ start_xvfb() {
     DISPLAY=":$(head -n1 "$dir/display")"
     export DISPLAY
 }
+
+# xvfb_session: a scratch folder in $work and, at exit, an end to $game_pid (which the caller
+# sets when it starts the game), to the server and to the folder.
+xvfb_session() {
+    work=$(mktemp -d)
+    XVFB_PID=
+    game_pid=
+    trap xvfb_session_end EXIT
+}
+
+xvfb_session_end() {
+    if [ -n "${game_pid:-}" ]; then kill "$game_pid" 2>/dev/null || true; fi
+    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    rm -rf "$work"
+}

@@ -19,15 +19,8 @@ for tool in xdotool import convert timeout; do
     fi
 done
 
-work=$(mktemp -d)
-XVFB_PID=
-game_pid=
-cleanup() {
-    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_session
 
 fail() {
     echo "FAIL: $*" >&2
@@ -35,7 +28,6 @@ fail() {
     exit 1
 }
 
-. "$(dirname "$0")/../../scripts/xvfb.sh"
 start_xvfb "$work" || fail "Xvfb did not report a display"
 
 mkdir -p "$work/config"

@@ -7,18 +7,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "benchclock.h"
+#include "benchsupport.h"
+#include "confighome.h"
 #include "game/gamestate.h"
-#include "scratchconfig.h"
 
 namespace {
-
-using bench::ScratchConfig;
 
 // A tick whose texts change, as one a second in play; includes the two time limit reads.
 void BM_ClockTick(benchmark::State& state)
 {
-    const ScratchConfig config(bench::kTypicalSettings);
+    const testsupport::ConfigHome config(bench::kTypicalSettings);
     bench::SteppedTime time;
     GameState game(&time);
     game.NewGame();

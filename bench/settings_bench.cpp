@@ -7,17 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "scratchconfig.h"
+#include "benchsupport.h"
+#include "confighome.h"
 #include "settings/gamesettings.h"
 
 namespace {
 
-using bench::kTypicalSettings;
-using bench::ScratchConfig;
-
 void BM_GetTimeLimit_TypicalFile(benchmark::State& state)
 {
-    const ScratchConfig config(kTypicalSettings);
+    const testsupport::ConfigHome config(bench::kTypicalSettings);
     for (auto _ : state)
         benchmark::DoNotOptimize(theSettings.GetTimeLimit());
 }
@@ -25,7 +23,7 @@ BENCHMARK(BM_GetTimeLimit_TypicalFile);
 
 void BM_GetTimeLimit_NoFile(benchmark::State& state)
 {
-    const ScratchConfig config("");
+    const testsupport::ConfigHome config;
     for (auto _ : state)
         benchmark::DoNotOptimize(theSettings.GetTimeLimit());
 }
@@ -34,7 +32,7 @@ BENCHMARK(BM_GetTimeLimit_NoFile);
 // A new game reads the duplicates switch four times and the number of guesses twelve times.
 void BM_NewGameReads(benchmark::State& state)
 {
-    const ScratchConfig config(kTypicalSettings);
+    const testsupport::ConfigHome config(bench::kTypicalSettings);
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i)
             benchmark::DoNotOptimize(theSettings.GetDuplicates());
@@ -47,7 +45,7 @@ BENCHMARK(BM_NewGameReads);
 // Writes are rare (a dialog's OK) but go to the disk with fsync; this shows their cost.
 void BM_SetTimeLimit(benchmark::State& state)
 {
-    const ScratchConfig config(kTypicalSettings);
+    const testsupport::ConfigHome config(bench::kTypicalSettings);
     std::int16_t minutes = 1;
     for (auto _ : state) {
         const ProfileWriteResult result = theSettings.SetTimeLimit(minutes);

@@ -12,11 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "benchclock.h"
+#include "benchsupport.h"
+#include "confighome.h"
 #include "framework/application.h"
 #include "game/gamestate.h"
-#include "scratchconfig.h"
-#include "window/maindialog.h"
+#include "ui/maindialog.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Twelve guesses and no sound, in a folder of its own; the player's settings stay untouched.
-    const bench::ScratchConfig config(
+    const testsupport::ConfigHome config(
         "[Codefuse]\nNumberOfGuesses=12\nDuplicates=0\nSound Effects=0\nTimeLimit=15\n");
 
     benchmark::Initialize(&argc, argv);

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/puzzleapp.h"
-#include "app/qthelp.h"
-#include "app/sdlsound.h"
+#include "ui/puzzleapp.h"
+#include "services/qthelp.h"
+#include "services/sdlsound.h"
 #include "framework/application.h"
 #include "framework/f1filter.h"
 #include "framework/services.h"

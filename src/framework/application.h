@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Program-wide setup of the framework: scale, style, font, dialog colours, message boxes.
+// Program-wide setup of the framework: scale, style, font, dialog colours.
 //
 // Scale: every window is drawn at a whole-number scale of 1, 2 or 3 device pixels per logical
 // pixel, so a dialog unit is 2 x scale device pixels and every art pixel a scale x scale block.
@@ -36,26 +36,7 @@ QColor dialogTextColor();
 // pal with the dialog colours for the window and the controls drawn on it.
 QPalette dialogPalette(QPalette pal);
 
-// Message box flags.
-inline constexpr unsigned MB_OK = 0x0000;
-inline constexpr unsigned MB_OKCANCEL = 0x0001;
-inline constexpr unsigned MB_YESNOCANCEL = 0x0003;
-inline constexpr unsigned MB_YESNO = 0x0004;
-inline constexpr unsigned MB_TYPEMASK = 0x000F;
-inline constexpr unsigned MB_ICONHAND = 0x0010;
-inline constexpr unsigned MB_ICONSTOP = MB_ICONHAND;
-inline constexpr unsigned MB_ICONQUESTION = 0x0020;
-inline constexpr unsigned MB_ICONEXCLAMATION = 0x0030;
-inline constexpr unsigned MB_ICONASTERISK = 0x0040;
-inline constexpr unsigned MB_ICONINFORMATION = MB_ICONASTERISK;
-inline constexpr unsigned MB_ICONMASK = 0x00F0;
-
-// The program's name as message boxes show it: the executable's base name.
+// The program's name as message boxes and captions show it: the executable's base name.
 QString applicationName();
-
-// An application-modal message box owned by the topmost open dialog, captioned with the
-// program's name, in the dialog colours. Returns the id of the button that ended it
-// (IDOK, IDCANCEL, IDYES, IDNO); closing it counts as Cancel, or as OK when that is its only button.
-int AfxMessageBox(const QString& text, unsigned flags = MB_OK);
 
 } // namespace fw

@@ -3,6 +3,7 @@
 
 #include "framework/application.h"
 #include "framework/controls.h"
+#include "framework/messagebox.h"
 #include "framework/resources.h"
 #include "framework/services.h"
 

@@ -92,7 +92,11 @@ std::int16_t GameState::CountColorOnly(int row) const
 
 BoardResult GameState::EvaluateBoard() const
 {
-    const int guesses = theSettings.GetNumberOfGuesses();
+    return EvaluateBoard(theSettings.GetNumberOfGuesses());
+}
+
+BoardResult GameState::EvaluateBoard(int guesses) const
+{
     BoardResult result;
     int lastExact = 0;
     for (int row = 0; row < kRowCount; ++row) {
@@ -104,7 +108,7 @@ BoardResult GameState::EvaluateBoard() const
     }
     // A win on the last allowed row is a win, not a loss.
     const int lastHole = kHolesPerRow * guesses - 1;
-    result.lost = m_guesses[lastHole] != kEmptyHole && lastExact != kHolesPerRow;
+    result.lost = guesses > 0 && m_guesses[lastHole] != kEmptyHole && lastExact != kHolesPerRow;
     return result;
 }
 

@@ -61,6 +61,8 @@ struct GameState {
     std::int16_t CountColorOnly(int row) const;
 
     BoardResult EvaluateBoard() const;
+    // The same rule for a guess count the caller has already read from the settings.
+    BoardResult EvaluateBoard(int guesses) const;
 
     // Percentage of finished games won, truncated; 0 when none won.
     std::int16_t WinPercentage() const;

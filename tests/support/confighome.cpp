@@ -23,6 +23,12 @@ ConfigHome::ConfigHome()
     setConfigDir(configDir());
 }
 
+ConfigHome::ConfigHome(const std::string& settingsText) : ConfigHome()
+{
+    if (!WriteFile(ProfileFilePath(), settingsText))
+        throw std::runtime_error("cannot write the settings file " + ProfileFilePath());
+}
+
 ConfigHome::~ConfigHome()
 {
     if (m_hadXdg)

@@ -14,6 +14,8 @@ namespace testsupport {
 class ConfigHome {
 public:
     ConfigHome(); // throws std::runtime_error when no scratch folder can be made
+    // The same, with the game's settings file holding exactly these bytes.
+    explicit ConfigHome(const std::string& settingsText);
     ~ConfigHome();
     ConfigHome(const ConfigHome&) = delete;
     ConfigHome& operator=(const ConfigHome&) = delete;

@@ -8,10 +8,14 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QTimer>
+
+#include "framework/dialog.h"
+#include "framework/messagebox.h"
 
 #include <functional>
 #include <string>
@@ -100,7 +104,8 @@ private:
     int m_polls = 0;
 };
 
-// Answers every message box that comes up while it lives, keeping what each one said.
+// Answers every message box that comes up while it lives with its default button, keeping what
+// each one said. Boxes come through the framework's answer hook, so nothing polls for them.
 class MessageBoxWatcher {
 public:
     struct Seen {
@@ -110,22 +115,27 @@ public:
 
     MessageBoxWatcher()
     {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || box->property("answered").toBool())
-                return;
-            box->setProperty("answered", true);
-            seen.push_back({box->text(), box->icon()});
-            box->accept();
+        fw::setMessageBoxAnswerer([this](QMessageBox& box) {
+            seen.push_back({box.text(), box.icon()});
+            return defaultAnswer(box);
         });
-        m_timer.start();
     }
+    ~MessageBoxWatcher() { fw::setMessageBoxAnswerer({}); }
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
 
     std::vector<Seen> seen;
 
 private:
-    QTimer m_timer;
+    static int defaultAnswer(const QMessageBox& box)
+    {
+        switch (box.standardButton(box.defaultButton())) {
+        case QMessageBox::Yes: return fw::IDYES;
+        case QMessageBox::No: return fw::IDNO;
+        case QMessageBox::Cancel: return fw::IDCANCEL;
+        default: return fw::IDOK;
+        }
+    }
 };
 
 } // namespace testsupport

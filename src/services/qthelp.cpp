@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+#include "services/qthelp.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "framework/application.h"
+#include "framework/datafiles.h"
+
+namespace {
+
+const QString startPage = QStringLiteral("pages/index.html");
+const QString virtualFolder = QStringLiteral("help");
+
+// Shows pages straight out of the help collection.
+class HelpBrowser : public QTextBrowser {
+public:
+    HelpBrowser(QHelpEngine* engine, QWidget* parent)
+        : QTextBrowser(parent)
+        , m_engine(engine)
+    {
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (name.scheme() == QLatin1String("qthelp"))
+            return m_engine->fileData(name);
+        return QTextBrowser::loadResource(type, name);
+    }
+
+private:
+    QHelpEngine* m_engine;
+};
+
+} // namespace
+
+class HelpWindow : public QWidget {
+public:
+    // Null when the collection cannot be opened or holds no readable book.
+    static HelpWindow* open(const QString& collectionFile)
+    {
+        if (collectionFile.isEmpty() || !QFileInfo(collectionFile).isFile())
+            return nullptr;
+        auto engine = std::make_unique<QHelpEngine>(collectionFile);
+        // The installed collection may sit in a folder the player cannot write to.
+        engine->setReadOnly(true);
+        if (!engine->setupData())
+            return nullptr;
+        const QStringList books = engine->registeredDocumentations();
+        if (books.isEmpty())
+            return nullptr;
+        const QUrl home(QStringLiteral("qthelp://%1/%2/%3").arg(books.first(), virtualFolder, startPage));
+        if (engine->fileData(home).isEmpty())
+            return nullptr;
+        return new HelpWindow(std::move(engine), home);
+    }
+
+    // The views go first: they watch models that the engine owns.
+    ~HelpWindow() override { delete m_tabs; }
+
+    void showIndex()
+    {
+        m_tabs->setCurrentWidget(m_indexPage);
+        if (isMinimized())
+            showNormal();
+        else
+            show();
+        raise();
+        activateWindow();
+        m_search->setFocus(Qt::OtherFocusReason);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == windowHandle() && event->type() == QEvent::WindowBlocked)
+            followModalWindow();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    HelpWindow(std::unique_ptr<QHelpEngine> engine, const QUrl& home)
+        : m_engine(engine.release())
+    {
+        m_engine->setParent(this);
+        setAttribute(Qt::WA_DeleteOnClose);
+        // Closing the help never ends the program.
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setWindowTitle(QStringLiteral("Codefuse Help"));
+
+        m_browser = new HelpBrowser(m_engine, this);
+        m_browser->setSource(home);
+
+        m_indexPage = new QWidget;
+        m_search = new QLineEdit;
+        m_search->setPlaceholderText(QStringLiteral("Type a word to look up"));
+        auto* indexLayout = new QVBoxLayout(m_indexPage);
+        indexLayout->addWidget(m_search);
+        indexLayout->addWidget(m_engine->indexWidget());
+        connect(m_search, &QLineEdit::textChanged, m_engine->indexWidget(),
+            [this](const QString& text) { m_engine->indexWidget()->filterIndices(text); });
+        connect(m_search, &QLineEdit::returnPressed, m_engine->indexWidget(),
+            &QHelpIndexWidget::activateCurrentItem);
+        connect(m_engine->indexWidget(), &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink& link) { m_browser->setSource(link.url); });
+        connect(m_engine->indexWidget(), &QHelpIndexWidget::documentsActivated, this,
+            [this](const QList<QHelpLink>& links) {
+                if (!links.isEmpty())
+                    m_browser->setSource(links.first().url);
+            });
+        connect(m_engine->contentWidget(), &QHelpContentWidget::linkActivated, m_browser,
+            [this](const QUrl& url) { m_browser->setSource(url); });
+
+        m_tabs = new QTabWidget;
+        m_tabs->addTab(m_indexPage, QStringLiteral("&Index"));
+        m_tabs->addTab(m_engine->contentWidget(), QStringLiteral("&Contents"));
+
+        auto* splitter = new QSplitter;
+        splitter->addWidget(m_tabs);
+        splitter->addWidget(m_browser);
+        splitter->setStretchFactor(1, 1);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(splitter);
+        resize(760, 520);
+
+        // The platform window exists from here on, so we hear of modal dialogs that would
+        // block it, including one already open now.
+        winId();
+        windowHandle()->installEventFilter(this);
+    }
+
+    // The program's dialogs are application-modal, and Qt blocks every other window while one
+    // is open. The help must stay usable meanwhile, as a separate help program would be: hang
+    // the help window on the newest modal window, which Qt never blocks its own transients
+    // for, and move on when that one goes away.
+    void followModalWindow()
+    {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || modal == windowHandle())
+            return;
+        if (m_modal)
+            disconnect(m_modal, nullptr, this, nullptr);
+        m_modal = modal;
+        connect(modal, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible)
+                QMetaObject::invokeMethod(this, &HelpWindow::leaveModalWindow, Qt::QueuedConnection);
+        });
+        windowHandle()->setTransientParent(modal);
+    }
+
+    void leaveModalWindow()
+    {
+        if (m_modal)
+            disconnect(m_modal, nullptr, this, nullptr);
+        m_modal = nullptr;
+        windowHandle()->setTransientParent(nullptr);
+        // An older modal window may still be open.
+        followModalWindow();
+    }
+
+    QHelpEngine* m_engine;
+    HelpBrowser* m_browser = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QWidget* m_indexPage = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPointer<QWindow> m_modal;
+};
+
+QtHelpEngine::QtHelpEngine() = default;
+
+QtHelpEngine::QtHelpEngine(QString collectionFile)
+    : m_collectionFile(std::move(collectionFile))
+{
+}
+
+QtHelpEngine::~QtHelpEngine() { delete m_window.data(); }
+
+bool QtHelpEngine::request(QWidget* /*requester*/, int command, unsigned long /*data*/)
+{
+    switch (command) {
+    case fw::HELP_INDEX:
+        return showIndex();
+    case fw::HELP_QUIT:
+        if (m_window)
+            m_window->close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QWidget* QtHelpEngine::window() const { return m_window.data(); }
+
+bool QtHelpEngine::showIndex()
+{
+    if (!m_window) {
+        const QString file = m_collectionFile.isEmpty()
+            ? fw::findDataFile(fw::applicationName() + QStringLiteral(".qhc"))
+            : m_collectionFile;
+        m_window = HelpWindow::open(file);
+        if (!m_window)
+            return false;
+    }
+    m_window->showIndex();
+    return true;
+}

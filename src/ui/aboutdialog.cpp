@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "ui/aboutdialog.h"
+
+using namespace fw;
+
+namespace {
+
+constexpr Style kText = WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP;
+
+constexpr const char* kTitleBlock =
+    "Codefuse v. 1.00 for Windows 3.1\n"
+    "\n"
+    "Copyright (c) 1994\n"
+    "The Codefuse Team.\n"
+    "All rights reserved.";
+
+constexpr const char* kTerms =
+    "Codefuse is free. Copy it and give it away as you like, but keep its files together and "
+    "do not sell it. It comes with no warranty of any kind.";
+
+// A made-up workshop in a made-up town.
+constexpr const char* kAddress =
+    "The Codefuse Team\n"
+    "The Slow Match Workshop\n"
+    "7 Tinderbox Lane\n"
+    "Emberfield, Nowhereshire";
+
+} // namespace
+
+const DlgTemplate& CAboutDialog::DialogTemplate()
+{
+    static const DlgTemplate t{
+        IDD_ABOUTDIALOG, "About Codefuse", 0, 0, 182, 167,
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        {
+            {IDOK, ControlClass::Button, "&Close", 64, 149, 40, 14,
+             WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
+            {IDC_STATIC, ControlClass::Static, kTitleBlock, 5, 7, 104, 55, kText, {}},
+            {IDC_STATIC, ControlClass::Static, kAddress, 5, 108, 146, 34, kText, {}},
+            {IDC_STATIC, ControlClass::Static, kTerms, 5, 69, 171, 31, kText, {}},
+            {IDC_STATIC, ControlClass::Static, "IDI_LOSE", 131, 7, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, {}},
+        }};
+    return t;
+}
+
+CAboutDialog::CAboutDialog(QWidget* pParent)
+    : CDialog(DialogTemplate(), pParent)
+{
+}
+
+bool CAboutDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow();
+    return true;
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "ui/difficultydialog.h"
+
+#include "framework/application.h"
+#include "framework/messagebox.h"
+#include "settings/gamesettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+using namespace fw;
+
+namespace {
+
+constexpr Style kChild = WS_CHILD | WS_VISIBLE;
+constexpr Style kLabel = kChild | SS_LEFT | WS_GROUP;
+constexpr Style kDropList = kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+
+// "1" .. "last": the entry at index i stands for i + 1.
+std::vector<std::string> numbers(int last)
+{
+    std::vector<std::string> items;
+    for (int n = 1; n <= last; ++n)
+        items.push_back(std::to_string(n));
+    return items;
+}
+
+} // namespace
+
+const DlgTemplate& CDifficultyDialog::DialogTemplate()
+{
+    static const DlgTemplate t{
+        IDD_DIFFICULTY, "Difficulty", 0, 0, 122, 126,
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        {
+            {IDC_STATIC, ControlClass::Static, "Maximum Guesses:", 7, 12, 40, 20, kLabel, {}},
+            {IDC_GUESSES, ControlClass::ComboBox, "", 57, 12, 27, 50, kDropList, numbers(12)},
+            {IDC_STATIC, ControlClass::Static, "Time Limit:", 7, 34, 39, 12, kLabel, {}},
+            {IDC_TIMELIMIT, ControlClass::ComboBox, "", 57, 34, 27, 52, kDropList, numbers(15)},
+            {IDC_STATIC, ControlClass::Static, "minutes", 90, 34, 29, 10, kLabel, {}},
+            {IDC_DUPLICATES, ControlClass::Button, "Allow duplicate colors in code", 7, 53, 111, 12,
+             kChild | BS_AUTOCHECKBOX | WS_TABSTOP, {}},
+            {IDC_EASIEST, ControlClass::Button, "&Easiest", 6, 76, 36, 12, kChild | BS_PUSHBUTTON | WS_TABSTOP, {}},
+            {IDOK, ControlClass::Button, "OK", 27, 107, 29, 12, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
+            {IDCANCEL, ControlClass::Button, "Cancel", 62, 107, 35, 12, kChild | BS_PUSHBUTTON | WS_TABSTOP, {}},
+        }};
+    return t;
+}
+
+CDifficultyDialog::CDifficultyDialog(QWidget* pParent)
+    : CDialog(DialogTemplate(), pParent)
+    , m_nGuessesIndex(static_cast<std::int16_t>(theSettings.GetNumberOfGuesses() - 1))
+    , m_bAllowDuplicates(theSettings.GetDuplicates())
+    , m_nTimeLimitIndex(static_cast<std::int16_t>(theSettings.GetTimeLimit() - 1))
+{
+    BindCommand(IDC_EASIEST, [this] { OnEasiest(); });
+}
+
+void CDifficultyDialog::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_CBIndex(pDX, IDC_GUESSES, m_nGuessesIndex);
+    DDX_Check(pDX, IDC_DUPLICATES, m_bAllowDuplicates);
+    DDX_CBIndex(pDX, IDC_TIMELIMIT, m_nTimeLimitIndex);
+}
+
+bool CDifficultyDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow();
+    return true;
+}
+
+void CDifficultyDialog::OnEasiest()
+{
+    // Only the controls change: OK makes it stick, Cancel forgets it.
+    for (int id : {IDC_GUESSES, IDC_TIMELIMIT}) {
+        if (auto* combo = GetDlgItemAs<QComboBox>(id))
+            combo->setCurrentIndex(combo->count() - 1);
+    }
+    if (auto* box = GetDlgItemAs<QCheckBox>(IDC_DUPLICATES))
+        box->setCheckState(Qt::Unchecked);
+}
+
+void CDifficultyDialog::OnOK()
+{
+    CDialog::OnOK();
+    const ProfileWriteResult results[] = {
+        theSettings.SetNumberOfGuesses(static_cast<std::int16_t>(m_nGuessesIndex + 1)),
+        // Only a plain tick allows repeats; an undecided box counts as no.
+        theSettings.SetDuplicates(m_bAllowDuplicates == 1 ? 1 : 0),
+        theSettings.SetTimeLimit(static_cast<std::int16_t>(m_nTimeLimitIndex + 1)),
+    };
+    // One warning is enough: the writes share a file, so they fail for the same reason.
+    for (const ProfileWriteResult& result : results) {
+        if (!result.ok) {
+            AfxMessageBox(QString::fromStdString(result.message()), MB_OK | MB_ICONEXCLAMATION);
+            break;
+        }
+    }
+}

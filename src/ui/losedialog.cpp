@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include "ui/losedialog.h"
+
+#include "ui/maintemplate.h"
+#include "ui/pictures.h"
+#include "ui/soundeffect.h"
+
+using namespace fw;
+// The answer's pegs stand on the same anchor ids as the board's first row.
+using mainwnd::kPegAnchor;
+
+namespace {
+
+DlgControl pegAnchor(int id, int x)
+{
+    return {id, ControlClass::Static, "", x, 41, 10, 10, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, {}};
+}
+
+} // namespace
+
+const DlgTemplate& CLoseDialog::DialogTemplate()
+{
+    static const DlgTemplate t{
+        IDD_LOSEDIALOG, "Bang!!!", 0, 0, 155, 95,
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        {
+            {IDOK, ControlClass::Button, "&Close", 63, 74, 39, 14,
+             WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
+            {IDC_STATIC, ControlClass::Static, "IDI_LOSE", 8, 9, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, {}},
+            {IDC_STATIC, ControlClass::Static, "Better luck next time.  The correct answer was:", 43, 10, 101, 20,
+             WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, {}},
+            pegAnchor(kPegAnchor, 43),
+            pegAnchor(kPegAnchor + 1, 56),
+            pegAnchor(kPegAnchor + 2, 69),
+            pegAnchor(kPegAnchor + 3, 82),
+        }};
+    return t;
+}
+
+CLoseDialog::CLoseDialog(const std::int16_t* code, QWidget* pParent)
+    : CDialog(DialogTemplate(), pParent)
+{
+    for (std::size_t i = 0; i < m_code.size(); ++i)
+        m_code[i] = code[i];
+}
+
+bool CLoseDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow();
+    PlaySoundEffect("lose.wav");
+    return true;
+}
+
+void CLoseDialog::OnPaint()
+{
+    // Erasing wipes the pegs, so every paint draws all four again.
+    Default();
+    for (int i = 0; i < kHolesPerRow; ++i)
+        DrawBitmapAt(this, kPegAnchor + i, pictures::PegPicture(m_code[static_cast<std::size_t>(i)]));
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// "Bang!!!": the game is lost. Shows the secret code as four pegs and plays "lose.wav".
+
+#include "framework/dialog.h"
+#include "game/gamestate.h"
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int IDD_LOSEDIALOG = 150;
+
+class CLoseDialog : public fw::CDialog {
+public:
+    // Copies the four colours: the game starts a new code while this box may still repaint.
+    explicit CLoseDialog(const std::int16_t* code, QWidget* pParent = nullptr);
+
+    static const fw::DlgTemplate& DialogTemplate();
+    const std::array<std::int16_t, kHolesPerRow>& Code() const { return m_code; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+
+private:
+    std::array<std::int16_t, kHolesPerRow> m_code{};
+};

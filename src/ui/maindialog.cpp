@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+#include "ui/maindialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <cstring>
+
+#include "framework/resources.h"
+#include "framework/services.h"
+#include "settings/gamesettings.h"
+#include "ui/aboutdialog.h"
+#include "ui/difficultydialog.h"
+#include "ui/losedialog.h"
+#include "ui/pictures.h"
+#include "ui/settingsdialog.h"
+#include "ui/soundeffect.h"
+#include "ui/windialog.h"
+
+using namespace mainwnd;
+
+namespace {
+
+constexpr int kTimerId = 1;
+constexpr int kTickMilliseconds = 1000;
+
+// Clock positions in anchor order; -1 marks a colon, otherwise the index into the text.
+constexpr int kCurrentClockLayout[] = {0, 1, -1, 2, 3, -1, 4, 5};
+constexpr int kRemainingClockLayout[] = {0, 1, -1, 2, 3};
+
+template <std::size_t N, std::size_t M>
+void DrawClock(fw::CWnd* wnd, int firstAnchor, const int (&layout)[N], const char (&text)[M])
+{
+    const std::size_t length = strnlen(text, M);
+    for (std::size_t i = 0; i < N; ++i) {
+        const int anchor = firstAnchor + static_cast<int>(i);
+        if (layout[i] < 0)
+            fw::DrawBitmapAt(wnd, anchor, pictures::kColonPicture);
+        else if (static_cast<std::size_t>(layout[i]) < length)
+            fw::DrawBitmapAt(wnd, anchor, pictures::ClockPicture(text[layout[i]]));
+    }
+}
+
+} // namespace
+
+CMainDialog::CMainDialog(TimeSource* time, RandomSource* random, const TickSource* ticks)
+    : fw::CDialog(MainDialogTemplate())
+    , m_game(time, random, ticks)
+{
+    for (int c = 0; c < kColorCount; ++c) {
+        const auto colour = static_cast<std::int16_t>(c);
+        BindCommand(kColorButton + c, [this, colour] { OnColorClick(colour); });
+        BindCommand(kColorButton + c, [this] { RepeatColorClick(); }, fw::BN_DOUBLECLICKED);
+    }
+    // Ours before the framework's: Escape and New Game never close the window.
+    BindCommand(IDC_NEWGAME, [this] { OnNewGame(); });
+    BindCommand(IDC_ABOUT, [this] { OnAbout(); });
+    BindCommand(IDC_HELP, [this] { OnHelp(); });
+    BindCommand(IDC_DIFFICULTY, [this] { OnDifficulty(); });
+    BindCommand(IDC_SETTINGS, [this] { OnSettings(); });
+}
+
+CMainDialog::~CMainDialog()
+{
+    if (m_timerId != 0)
+        KillTimer(m_timerId);
+}
+
+bool CMainDialog::OnInitDialog()
+{
+    fw::CDialog::OnInitDialog();
+    CenterWindow();
+    PlaySoundEffect("first.wav");
+    setWindowIcon(fw::LoadIcon(2));
+    m_timerId = static_cast<std::int16_t>(SetTimer(kTimerId, kTickMilliseconds));
+    for (int c = 0; c < kColorCount; ++c) {
+        m_colorButtons[c].AutoLoad(kColorButton + c, this);
+        if (QWidget* button = GetDlgItem(kColorButton + c))
+            button->update();
+    }
+    // The first paint draws it.
+    StartNewGame();
+    return true;
+}
+
+void CMainDialog::StartNewGame()
+{
+    m_game.NewGame();
+    const int guesses = theSettings.GetNumberOfGuesses();
+    for (int r = 0; r < kRowCount; ++r) {
+        if (QWidget* number = GetDlgItem(kRowNumber + r))
+            number->setVisible(r + 1 <= guesses);
+    }
+}
+
+void CMainDialog::OnPaint()
+{
+    Default();
+    if (IsIconic())
+        return;
+    RefreshBoard();
+}
+
+BoardResult CMainDialog::RefreshBoard()
+{
+    const int guesses = theSettings.GetNumberOfGuesses();
+
+    fw::DrawBitmapAt(this, kExactHeaderAnchor, pictures::kExactHeaderPicture);
+    fw::DrawBitmapAt(this, kColorOnlyHeaderAnchor, pictures::kColorOnlyHeaderPicture);
+
+    for (int i = 0; i < kHolesPerRow * guesses; ++i) {
+        if (m_game.m_guesses[i] != kEmptyHole)
+            fw::DrawBitmapAt(this, kPegAnchor + i, pictures::PegPicture(m_game.m_guesses[i]));
+    }
+
+    DrawClock(this, kCurrentClockAnchor, kCurrentClockLayout, m_game.m_currentTimeText);
+    DrawClock(this, kRemainingClockAnchor, kRemainingClockLayout, m_game.m_remainingTimeText);
+
+    // Every complete row of all twelve; in play they all lie within the allowed ones.
+    for (int r = 0; r < kRowCount; ++r) {
+        if (m_game.m_guesses[kHolesPerRow * r + kHolesPerRow - 1] != kEmptyHole)
+            fw::DrawBitmapAt(this, kExactAnchor + r, pictures::CountPicture(m_game.CountExact(r)));
+    }
+    for (int r = 0; r < kRowCount; ++r) {
+        if (m_game.m_guesses[kHolesPerRow * r + kHolesPerRow - 1] != kEmptyHole)
+            fw::DrawBitmapAt(this, kColorOnlyAnchor + r, pictures::CountPicture(m_game.CountColorOnly(r)));
+    }
+
+    SetDlgItemText(kGamesPlayedText, QString::asprintf("%d", m_game.m_gamesPlayed));
+    SetDlgItemText(kGamesWonText,
+                   QString::asprintf("%d (%d%%)", m_game.m_gamesWon, m_game.WinPercentage()));
+    // The rule is the game's; the window only reports it (its callers take PlacePeg's instead).
+    return m_game.EvaluateBoard(guesses);
+}
+
+void CMainDialog::OnColorClick(std::int16_t colour)
+{
+    const PlacePegResult placed = m_game.PlacePeg(colour);
+    if (!placed.placed)
+        return;
+    // The finished row stays on show behind the dialog that follows.
+    RefreshBoard();
+    if (placed.won) {
+        // Counted first, so the scoreboard behind the dialog already shows it.
+        m_game.RecordWin();
+        m_game.m_outcomeShowing = 1;
+        CWinDialog().DoModal();
+        m_game.m_outcomeShowing = 0;
+    }
+    if (placed.lost)
+        AnnounceLoss();
+    if (placed.won || placed.lost)
+        OnNewGame();
+}
+
+std::int16_t CMainDialog::FindFocusedColorButton() const
+{
+    for (int c = 0; c < kColorCount; ++c) {
+        if (m_colorButtons[c].GetState() & fw::CBitmapButton::kStateFocus)
+            return static_cast<std::int16_t>(c);
+    }
+    return -1;
+}
+
+void CMainDialog::RepeatColorClick()
+{
+    // The second press of a double click arrives as a double click, not a click. The button
+    // pressed is the one with the focus; a space bar press and release clicks it again.
+    const std::int16_t colour = FindFocusedColorButton();
+    if (colour < 0)
+        return;
+    QWidget* button = m_colorButtons[colour].Button();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(button, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(button, &release);
+}
+
+void CMainDialog::OnTimer(int)
+{
+    const ClockTickResult tick = m_game.ClockTick();
+    // Also while minimised: a game can still be lost on time.
+    if (tick.changed)
+        RefreshBoard();
+    if (tick.expired) {
+        AnnounceLoss();
+        OnNewGame();
+    }
+}
+
+void CMainDialog::AnnounceLoss()
+{
+    // Set while the dialog is open, so the ticks under it cannot count the loss again.
+    m_game.m_outcomeShowing = 1;
+    m_game.RecordLoss();
+    CLoseDialog(m_game.m_code).DoModal();
+    m_game.m_outcomeShowing = 0;
+}
+
+// Also how every finished game, and a confirmed Difficulty dialog, gives way to the next one.
+void CMainDialog::OnNewGame()
+{
+    StartNewGame();
+    Invalidate(true);
+}
+
+void CMainDialog::OnHelp()
+{
+    WinHelp(0, fw::HELP_INDEX);
+}
+
+void CMainDialog::OnAbout()
+{
+    CAboutDialog().DoModal();
+}
+
+void CMainDialog::OnDifficulty()
+{
+    // A new game even when nothing changed; the one given up is not counted.
+    if (CDifficultyDialog().DoModal() == fw::IDOK)
+        OnNewGame();
+}
+
+void CMainDialog::OnSettings()
+{
+    CSettingsDialog().DoModal();
+}
+
+void CMainDialog::OnClose()
+{
+    WinHelp(0, fw::HELP_QUIT);
+    OnOK();
+}
+
+void CMainDialog::OnOK()
+{
+    PlaySoundEffect("last.wav");
+    WinHelp(0, fw::HELP_QUIT);
+    fw::CDialog::OnOK();
+}

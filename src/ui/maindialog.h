@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// CMainDialog: the game window. Owns the one game, the six colour buttons and the one-second
+// timer; turns clicks and ticks into game operations, paints the board from the game state and
+// announces every win and loss with its dialog.
+
+#include <cstdint>
+
+#include "framework/bitmapbutton.h"
+#include "framework/dialog.h"
+#include "game/gamestate.h"
+#include "ui/maintemplate.h"
+
+class CMainDialog : public fw::CDialog {
+    Q_OBJECT
+public:
+    // The game's sources default to the standard library's; tests hand in their own, which
+    // must outlive the window.
+    explicit CMainDialog(TimeSource* time = nullptr, RandomSource* random = nullptr,
+                         const TickSource* ticks = nullptr);
+    ~CMainDialog() override;
+
+    // Paints every picture of the board and the clocks and sets the scoreboard; reports the
+    // board as won or lost. Erases nothing.
+    BoardResult RefreshBoard();
+
+    // On a double click: one more click of the colour button that has the focus.
+    void RepeatColorClick();
+    // The colour of the button that has the focus, or -1.
+    std::int16_t FindFocusedColorButton() const;
+
+    // The one-second tick; the id is not looked at.
+    void OnTimer(int id) override;
+
+    const GameState& Game() const { return m_game; }
+    std::int16_t TimerId() const { return m_timerId; }
+    const fw::CBitmapButton& ColorButton(int colour) const { return m_colorButtons[colour]; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnClose() override;
+    void OnPaint() override;
+
+private:
+    void OnColorClick(std::int16_t colour);
+    void StartNewGame();
+    void OnNewGame();
+    void OnHelp();
+    void OnAbout();
+    void OnDifficulty();
+    void OnSettings();
+    void AnnounceLoss();
+
+    fw::CBitmapButton m_colorButtons[kColorCount];
+    GameState m_game;
+    std::int16_t m_timerId = 0;
+};

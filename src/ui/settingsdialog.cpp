@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include "ui/settingsdialog.h"
+
+#include "framework/application.h"
+#include "framework/messagebox.h"
+#include "settings/gamesettings.h"
+
+#include <QString>
+
+using namespace fw;
+
+const DlgTemplate& CSettingsDialog::DialogTemplate()
+{
+    constexpr Style kControl = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    static const DlgTemplate t{
+        IDD_SETTINGS, "Settings", 0, 0, 95, 74,
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        {
+            {IDC_SOUNDEFFECTS, ControlClass::Button, "&Sound Effects", 9, 15, 58, 12, kControl | BS_AUTOCHECKBOX, {}},
+            {IDOK, ControlClass::Button, "OK", 8, 54, 30, 12, kControl | BS_DEFPUSHBUTTON, {}},
+            {IDCANCEL, ControlClass::Button, "Cancel", 51, 54, 37, 12, kControl | BS_PUSHBUTTON, {}},
+        }};
+    return t;
+}
+
+CSettingsDialog::CSettingsDialog(QWidget* pParent)
+    : CDialog(DialogTemplate(), pParent)
+    , m_bSoundEffects(theSettings.GetSoundEffects())
+{
+}
+
+void CSettingsDialog::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Check(pDX, IDC_SOUNDEFFECTS, m_bSoundEffects);
+}
+
+bool CSettingsDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow();
+    return true;
+}
+
+void CSettingsDialog::OnOK()
+{
+    CDialog::OnOK();
+    // The box's state goes back as it stands, the undecided state 2 included.
+    const ProfileWriteResult result = theSettings.SetSoundEffects(m_bSoundEffects);
+    if (!result.ok)
+        AfxMessageBox(QString::fromStdString(result.message()), MB_OK | MB_ICONEXCLAMATION);
+}

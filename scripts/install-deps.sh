@@ -1,23 +1,47 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs, skipping those already installed.
-# Safe to run again; works as root or through sudo.
+# Usage: install-deps.sh [run] [build] [test]   (no group: all three)
+#   run    what the installed game needs to play
+#   build  what building it needs (compiler, headers, code generators)
+#   test   what the tests, the fuzzer and the benchmarks need
+# Safe to run again, and beside another apt-get (it waits for the package lock); works as
+# root or through sudo.
 set -euo pipefail
 
-packages=(
-    # build
-    g++ cmake ninja-build pkg-config
-    # user interface, help book (the help engine keeps its index in SQLite)
-    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6help6 libqt6sql6-sqlite libgl-dev
-    # sound
-    libsdl2-dev
-    # the one font every layout and screenshot is made with
-    fonts-dejavu-core fontconfig
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
-    # validators of the desktop entry and the AppStream metadata (their tests need them)
-    desktop-file-utils appstream
+run=(
+    libqt6widgets6 libqt6help6 libqt6sql6-sqlite  # window; help book (its index is SQLite)
+    libsdl2-2.0-0                                 # sound
+    fonts-dejavu-core fontconfig                  # the one font every layout is made with
 )
+build=(
+    g++ cmake ninja-build pkg-config file dpkg-dev
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
+    libsdl2-dev
+)
+test=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # real-window tests: a virtual X server, a window manager, input and screenshots
+    xvfb xauth xdotool x11-utils imagemagick openbox
+    # a screen reader's view: the accessibility bus and its client library
+    at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
+    # the settings store's fuzzer (clang's libFuzzer)
+    clang libclang-rt-14-dev
+    # validators of the desktop entry, the AppStream metadata and the package
+    desktop-file-utils appstream lintian
+)
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(run build test)
+packages=()
+for g in "${groups[@]}"; do
+    case $g in
+        run) packages+=("${run[@]}") ;;
+        build) packages+=("${build[@]}") ;;
+        test) packages+=("${test[@]}") ;;
+        *) echo "install-deps: unknown group '$g' (run, build, test)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,7 +51,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-    echo "install-deps: all ${#packages[@]} packages present"
+    echo "install-deps: all ${#packages[@]} packages of ${groups[*]} present"
     exit 0
 fi
 
@@ -41,5 +65,6 @@ fi
 
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+lock=(-o DPkg::Lock::Timeout=600)
+"${sudo[@]}" apt-get "${lock[@]}" update -qq
+"${sudo[@]}" apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -13,7 +13,7 @@
 
 namespace {
 
-// A tick whose texts change, as one a second in play; includes the two time limit reads.
+// A tick whose texts change, as one a second in play; includes its one time limit read.
 void BM_ClockTick(benchmark::State& state)
 {
     const testsupport::ConfigHome config(bench::kTypicalSettings);

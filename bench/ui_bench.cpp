@@ -111,7 +111,7 @@ void BM_RepaintFullBoard(benchmark::State& state)
 BENCHMARK(BM_RepaintFullBoard)->Unit(benchmark::kMicrosecond);
 
 // One tick that changes the clocks on a full board: the clock texts, RefreshBoard from the
-// tick, then the paint event the drawing asked for, which runs RefreshBoard once more.
+// tick, then the paint event the drawing asked for, which only shows what the tick drew.
 void BM_TimerTickFullBoard(benchmark::State& state)
 {
     BoardWindow board(kRowCount);

@@ -626,20 +626,21 @@ private slots:
         QColor background;
         int buttons = 0;
         Qt::WindowModality modality = Qt::NonModal;
-        whenModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            text = box->text();
-            title = box->windowTitle();
-            icon = box->icon();
-            owner = box->parentWidget();
-            background = box->palette().color(QPalette::Window);
-            buttons = int(box->buttons().size());
-            modality = box->windowModality();
-            QVERIFY(QApplication::overrideCursor() == nullptr);
-            QTest::keyClick(box, Qt::Key_Return);
+        bool cursorOverridden = true;
+        setMessageBoxAnswerer([&](QMessageBox& box) {
+            text = box.text();
+            title = box.windowTitle();
+            icon = box.icon();
+            owner = box.parentWidget();
+            background = box.palette().color(QPalette::Window);
+            buttons = int(box.buttons().size());
+            modality = box.windowModality();
+            cursorOverridden = QApplication::overrideCursor() != nullptr;
+            return IDOK;
         });
         dlg.WinHelp(0, HELP_INDEX);
+        setMessageBoxAnswerer({});
+        QVERIFY(!cursorOverridden);
         QCOMPARE(text, QStringLiteral("Failed to launch help."));
         QCOMPARE(title, QCoreApplication::applicationName());
         QVERIFY(!title.isEmpty());

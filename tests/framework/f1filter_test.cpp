@@ -219,20 +219,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         bool answered = false;
         int boxSaw = -1;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        fw::setMessageBoxAnswerer([&](QMessageBox& box) {
             F1Recorder recorder;
-            QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+            QWidget* target = box.focusWidget() ? box.focusWidget() : &box;
             target->installEventFilter(&recorder);
             QTest::keyClick(target, Qt::Key_F1);
             target->removeEventFilter(&recorder);
             boxSaw = recorder.seen;
             answered = true;
-            box->button(QMessageBox::Ok)->click();
+            return fw::IDOK;
         });
-        fw::AfxMessageBox(QStringLiteral("Message"), fw::MB_OK);
+        const int answer = fw::AfxMessageBox(QStringLiteral("Message"), fw::MB_OK);
+        fw::setMessageBoxAnswerer({});
+        QCOMPARE(answer, fw::IDOK);
         QVERIFY(answered);
         QCOMPARE(boxSaw, 1);
         QCOMPARE(m_requests, 0);

@@ -23,6 +23,7 @@
 
 #include "services/qthelp.h"
 #include "framework/dialog.h"
+#include "framework/messagebox.h"
 
 namespace {
 
@@ -368,21 +369,18 @@ private slots:
             QMessageBox::StandardButton okButton = QMessageBox::NoButton;
             QWidget* owner = nullptr;
         } seen;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        fw::setMessageBoxAnswerer([&](QMessageBox& box) {
             seen.box = true;
-            seen.text = box->text();
-            seen.caption = box->windowTitle();
-            seen.icon = box->icon();
-            seen.buttons = box->buttons();
-            seen.okButton = box->standardButton(seen.buttons.value(0));
-            seen.owner = box->parentWidget();
-            seen.buttons.value(0)->click();
+            seen.text = box.text();
+            seen.caption = box.windowTitle();
+            seen.icon = box.icon();
+            seen.buttons = box.buttons();
+            seen.okButton = box.standardButton(seen.buttons.value(0));
+            seen.owner = box.parentWidget();
+            return fw::IDOK;
         });
         dialog.WinHelp(0, fw::HELP_INDEX);
-        QTest::qWait(0);
+        fw::setMessageBoxAnswerer({});
         fw::setHelpEngine(nullptr);
 
         QCOMPARE(seen.box, fails);

@@ -17,7 +17,7 @@ public:
     std::vector<std::string> played;
 };
 
-// Sound and help requests in the order they were made, e.g. "sound last.wav", "help 2";
+// Sound and help requests in the order they were made, e.g. "sound last.wav", "help quit";
 // installs itself as both services while it lives.
 class ServiceLog : public fw::SoundEngine, public fw::HelpEngine {
 public:
@@ -34,13 +34,23 @@ public:
         fw::setSoundEngine(nullptr);
         fw::setHelpEngine(nullptr);
     }
+    // Help commands by what they do, so a failing test says "help index", not a number.
+    static std::string helpCommandName(int command)
+    {
+        switch (command) {
+        case fw::HELP_INDEX: return "index";
+        case fw::HELP_QUIT: return "quit";
+        default: return std::to_string(command);
+        }
+    }
+
     ServiceLog(const ServiceLog&) = delete;
     ServiceLog& operator=(const ServiceLog&) = delete;
 
     void play(const std::string& fileName) override { events.push_back("sound " + fileName); }
     bool request(QWidget* requester, int command, unsigned long) override
     {
-        events.push_back("help " + std::to_string(command));
+        events.push_back("help " + helpCommandName(command));
         helpRequesters.push_back(requester);
         return true;
     }

@@ -479,9 +479,9 @@ private slots:
     {
         QTest::addColumn<bool>("byClosing");
         QTest::addColumn<std::vector<std::string>>("events");
-        QTest::newRow("Exit") << false << std::vector<std::string>{"sound last.wav", "help 2"};
+        QTest::newRow("Exit") << false << std::vector<std::string>{"sound last.wav", "help quit"};
         QTest::newRow("closing the window")
-            << true << std::vector<std::string>{"help 2", "sound last.wav", "help 2"};
+            << true << std::vector<std::string>{"help quit", "sound last.wav", "help quit"};
     }
 
     void leavingPlaysTheLastSoundAndQuitsHelp()
@@ -506,7 +506,7 @@ private slots:
         open();
         m_services->events.clear();
         QTest::mouseClick(m_dlg->GetDlgItem(IDC_HELP), Qt::LeftButton);
-        QVERIFY(m_services->events == std::vector<std::string>{"help 3"});
+        QVERIFY(m_services->events == std::vector<std::string>{"help index"});
         QVERIFY(m_dlg->isVisible());
     }
 

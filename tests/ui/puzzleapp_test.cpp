@@ -57,9 +57,9 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(fw::dialogBkColor(), QColor(192, 192, 192));
         QCOMPARE(fw::dialogTextColor(), QColor(0, 0, 0));
-        QVERIFY(afterF1 == std::vector<std::string>{"help 3"});
+        QVERIFY(afterF1 == std::vector<std::string>{"help index"});
         // Sound effects are off: only the help requests of Exit follow.
-        QVERIFY((services.events == std::vector<std::string>{"help 3", "help 2"}));
+        QVERIFY((services.events == std::vector<std::string>{"help index", "help quit"}));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QCOMPARE(ini.readAll(), before);
     }

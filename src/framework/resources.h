@@ -9,11 +9,16 @@
 
 namespace fw {
 
-// A bitmap at its own pixel size, or a null image when no bitmap has that id or name.
+// The format bitmaps come in, which is also the format of the windows' drawing surfaces.
+inline constexpr QImage::Format kPictureFormat = QImage::Format_RGB32;
+
+// A bitmap at its own pixel size, or a null image when no bitmap has that id or name. Decoded
+// once and shared: the call is cheap after the first.
 QImage LoadBitmap(int id);
 QImage LoadBitmap(const QString& name);
 
 // An icon (32 x 32, transparent background), or a null icon when none has that id or name.
+// Decoded once as well.
 QIcon LoadIcon(int id);
 QIcon LoadIcon(const QString& name);
 

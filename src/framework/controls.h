@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QIcon>
 #include <functional>
 
@@ -19,6 +20,22 @@ public:
 
 protected:
     void nextCheckState() override;
+};
+
+// A group box draws only its frame and title; inside, the dialog shows through. It is masked to
+// what it draws, so that pictures drawn inside it (a clock's digits every second) do not make it
+// paint again.
+class CGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void UpdateMask();
 };
 
 // What an owner-drawn button is to show, handed to its drawing hook.

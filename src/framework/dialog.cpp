@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace fw {
 namespace {
@@ -223,7 +224,7 @@ QWidget* CDialog::CreateControl(const DlgControl& c)
             connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id, BN_CLICKED); });
             w = b;
         } else if (type == BS_GROUPBOX) {
-            auto* g = new QGroupBox(text, this);
+            auto* g = new CGroupBox(text, this);
             g->setFocusPolicy(Qt::NoFocus);
             // Group boxes let clicks through to the controls they frame.
             g->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -344,6 +345,8 @@ void CDialog::setVisible(bool visible)
         }
         forgetOpen(this);
         openDialogs().push_back(this);
+        // A window that appears is painted whole, as it was never shown before.
+        m_invalidRegion += rect();
     } else if (!visible) {
         forgetOpen(this);
     }
@@ -471,9 +474,11 @@ QWidget* CDialog::GetDlgItem(int id) const
 void CDialog::SetDlgItemText(int id, const QString& text)
 {
     QWidget* w = GetDlgItem(id);
-    if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        // The scoreboard is set on every refresh; an unchanged text must not repaint.
+        if (label->text() != text)
+            label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w))
         button->setText(text);
     else if (auto* group = qobject_cast<QGroupBox*>(w))
         group->setTitle(text);
@@ -534,10 +539,13 @@ void CDialog::EnsureSurface()
     const QSize size = this->size() * scale;
     if (!m_surface.isNull() && m_surface.size() == size)
         return;
-    m_surface = QImage(size, QImage::Format_RGB32);
+    m_surfacePainter.reset();
+    m_surface = QImage(size, kPictureFormat);
     m_surface.setDevicePixelRatio(scale);
     m_surface.fill(dialogBkColor());
-    m_drawnOnly = QRegion();
+    m_shown.clear();
+    m_drawn = QRegion();
+    m_invalidRegion = rect();
     if (!m_inPaint)
         update();
 }
@@ -557,8 +565,66 @@ void CDialog::InvalidateRect(const QRect& r, bool erase)
 {
     if (erase)
         m_eraseRegion += r;
-    m_drawnOnly -= r;
+    m_invalidRegion += r;
     update(r);
+}
+
+QPainter& CDialog::SurfacePainter()
+{
+    if (!m_surfacePainter) {
+        m_surfacePainter = std::make_unique<QPainter>(&m_surface);
+        m_surfacePainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+    return *m_surfacePainter;
+}
+
+CDialog::Drawing::Drawing(CDialog* wnd) : m_wnd(wnd)
+{
+    ++m_wnd->m_drawingDepth;
+}
+
+CDialog::Drawing::~Drawing()
+{
+    if (--m_wnd->m_drawingDepth > 0)
+        return;
+    m_wnd->m_surfacePainter.reset();
+    // Inside paint handling the paint itself shows what it covers (see paintEvent).
+    if (!m_wnd->m_inPaint && !m_wnd->m_drawn.isEmpty()) {
+        m_wnd->update(m_wnd->m_drawn);
+        m_wnd->m_drawn = QRegion();
+    }
+}
+
+// Whether the surface already holds exactly the image's pixels at target (in logical pixels,
+// each image pixel a block of scale x scale surface pixels).
+bool CDialog::ShowsPicture(const QRect& target, const QImage& image) const
+{
+    const int scale = static_cast<int>(m_surface.devicePixelRatio());
+    const QRect area(target.topLeft() * scale, target.size() * scale);
+    if (image.format() != m_surface.format() || !m_surface.rect().contains(area))
+        return false;
+    const std::size_t rowBytes = std::size_t(image.width()) * sizeof(QRgb);
+    const uchar* shownBits = m_surface.constBits() + std::size_t(area.top()) * m_surface.bytesPerLine();
+    const uchar* wantedBits = image.constBits();
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* shown = reinterpret_cast<const QRgb*>(shownBits + std::size_t(y) * m_surface.bytesPerLine()) + area.left();
+        const auto* wanted = reinterpret_cast<const QRgb*>(wantedBits + std::size_t(y / scale) * image.bytesPerLine());
+        if (scale == 1) {
+            if (std::memcmp(shown, wanted, rowBytes) != 0)
+                return false;
+            continue;
+        }
+        for (int x = 0; x < area.width(); ++x) {
+            if (shown[x] != wanted[x / scale])
+                return false;
+        }
+    }
+    return true;
+}
+
+void CDialog::ForgetShown(const QRect& area)
+{
+    std::erase_if(m_shown, [&area](const auto& entry) { return entry.second.rect.intersects(area); });
 }
 
 void CDialog::Default()
@@ -566,9 +632,12 @@ void CDialog::Default()
     EnsureSurface();
     if (m_eraseRegion.isEmpty())
         return;
-    QPainter painter(&m_surface);
-    for (const QRect& r : m_eraseRegion)
+    Drawing drawing(this);
+    QPainter& painter = SurfacePainter();
+    for (const QRect& r : m_eraseRegion) {
         painter.fillRect(r, dialogBkColor());
+        ForgetShown(r);
+    }
     m_eraseRegion = QRegion();
 }
 
@@ -578,16 +647,24 @@ void CDialog::DrawPicture(const QPoint& topLeft, const QImage& image)
         return;
     EnsureSurface();
     const QRect target(topLeft, image.size());
-    {
-        QPainter painter(&m_surface);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(target, image);
+    // Already showing: a clock tick redraws only its changed digits this way, and a click only
+    // its new peg. Drawing over equal pixels would change none of them.
+    const qint64 key = image.cacheKey();
+    const std::uint64_t at = (std::uint64_t(std::uint32_t(topLeft.x())) << 32) | std::uint32_t(topLeft.y());
+    if (const auto it = m_shown.find(at); it != m_shown.end() && it->second.key == key && it->second.rect == target)
+        return;
+    if (ShowsPicture(target, image)) {
+        m_shown[at] = {target, key};
+        return;
     }
-    // Inside paint handling the surface is shown when the handler returns.
-    if (!m_inPaint) {
-        m_drawnOnly += target;
-        update(target);
-    }
+    Drawing drawing(this);
+    SurfacePainter().drawImage(target, image);
+    ForgetShown(target);
+    m_shown[at] = {target, key};
+    // Inside paint handling only what the paint does not cover needs a note (a full repaint
+    // would otherwise build a region of every picture).
+    if (!m_inPaint || !m_paintBounds.contains(target))
+        m_drawn += target;
 }
 
 void CDialog::OnPaint()
@@ -597,19 +674,35 @@ void CDialog::OnPaint()
 
 void CDialog::paintEvent(QPaintEvent* event)
 {
+    const QRegion region = event->region();
     // Set first: a surface made here needs no paint of its own after this one.
     m_inPaint = true;
     EnsureSurface();
-    // A paint that only shows pictures already drawn (each tick's clocks) would otherwise draw
-    // the whole window a second time.
-    const bool showOnly = (event->region() - m_drawnOnly).isEmpty();
-    m_drawnOnly -= event->region();
-    if (!showOnly)
+    // Only the window's own invalid areas need the handler. A control repainting itself (a
+    // button pressed, a focus change) or pictures drawn outside paint handling only need the
+    // surface shown; running the handler for them would draw the whole window again.
+    if (region.intersects(m_invalidRegion)) {
+        m_invalidRegion = QRegion();
+        m_drawn = QRegion();
+        m_paintBounds = region.rectCount() == 1 ? region.boundingRect() : QRect();
         OnPaint();
+        m_paintBounds = QRect();
+    }
     m_inPaint = false;
+    // Drawn by the handler outside what this paint shows: shown by another paint.
+    const QRegion elsewhere = m_drawn - region;
+    m_drawn = QRegion();
+    if (!elsewhere.isEmpty())
+        update(elsewhere);
+
+    // Only what this paint covers: a tick shows a few digits, not the whole surface.
+    const qreal scale = m_surface.devicePixelRatio();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), m_surface);
+    for (const QRect& r : region) {
+        const QRect source(QPointF(r.topLeft() * scale).toPoint(), QSizeF(r.size() * scale).toSize());
+        painter.drawImage(r.topLeft(), m_surface, source);
+    }
 }
 
 bool CDialog::IsIconic() const

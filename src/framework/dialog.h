@@ -12,11 +12,13 @@
 // override OnCommand for full control; unbound IDOK and IDCANCEL clicks reach OnOK and OnCancel.
 //
 // Painting: the window keeps a surface (an image of its client area) that erasing and
-// DrawBitmapAt draw into; a paint event runs OnPaint and then shows the surface. As on the
-// classic platform, a picture lasts until that part of the window is erased: Invalidate(true)
-// marks an area for erasing, and Default(), called first in OnPaint, erases it to the dialog
-// colour. DrawBitmapAt may be called inside OnPaint or at any other time; drawing at any other
-// time makes nothing invalid, so the paint that shows only such pictures runs no OnPaint.
+// DrawBitmapAt draw into; a paint event runs OnPaint when it covers an area the window made
+// invalid, and then shows the surface. As on the classic platform, a picture lasts until that
+// part of the window is erased: Invalidate(true) marks an area for erasing, and Default(), called
+// first in OnPaint, erases it to the dialog colour. Only the window's own invalid areas (and a
+// new surface, and showing the window) run OnPaint: a paint caused by a control (a button
+// pressed, a focus change) or by pictures drawn outside paint handling only shows the surface.
+// A picture drawn where the surface already shows exactly its pixels draws nothing.
 
 #include "framework/dialogtemplate.h"
 
@@ -27,8 +29,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
+#include <memory>
 #include <vector>
 
+class QPainter;
 class QTimer;
 
 namespace fw {
@@ -93,6 +98,19 @@ public:
     // The retained surface, at the window's device pixel ratio.
     const QImage& Surface();
 
+    // Groups drawing (a whole refresh of a board): one painter on the surface, and one request
+    // to show the union of what was drawn, made when the outermost group ends. Nests.
+    class Drawing {
+    public:
+        explicit Drawing(CDialog* wnd);
+        ~Drawing();
+        Drawing(const Drawing&) = delete;
+        Drawing& operator=(const Drawing&) = delete;
+
+    private:
+        CDialog* m_wnd;
+    };
+
     bool IsIconic() const;
 
     // A repeating timer delivered to OnTimer(id). Returns id, or 0 when no timer was made.
@@ -146,11 +164,27 @@ private:
     std::vector<QWidget*> m_tabStops;
     std::map<std::pair<int, int>, Handler> m_handlers;
     std::map<int, QTimer*> m_timers;  // children of the dialog
+    QPainter& SurfacePainter();
+    bool ShowsPicture(const QRect& target, const QImage& image) const;
+    void ForgetShown(const QRect& area);
+
     QImage m_surface;
     QRegion m_eraseRegion;
-    // Drawn outside paint handling since it was last shown: a paint of only these areas
-    // shows the surface and runs no OnPaint.
-    QRegion m_drawnOnly;
+    // Made invalid by the window itself (or by showing it, or a new surface): a paint that
+    // covers part of it runs OnPaint.
+    QRegion m_invalidRegion;
+    // Drawn since the last request to show it, and where that happened during paint handling.
+    QRegion m_drawn;
+    QRect m_paintBounds;  // the area the running paint covers, when it is one rectangle
+    int m_drawingDepth = 0;
+    std::unique_ptr<QPainter> m_surfacePainter;
+    // Areas known to show exactly one picture (by its cache key), keyed by their top-left: the
+    // quick answer to "already showing?" that spares comparing pixels on every refresh.
+    struct Shown {
+        QRect rect;
+        qint64 key;
+    };
+    std::unordered_map<std::uint64_t, Shown> m_shown;
 };
 
 } // namespace fw

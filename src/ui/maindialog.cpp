@@ -103,6 +103,8 @@ void CMainDialog::OnPaint()
 
 BoardResult CMainDialog::RefreshBoard()
 {
+    // One painter for all the pictures, and one request to show what changed.
+    const Drawing drawing(this);
     const int guesses = theSettings.GetNumberOfGuesses();
 
     fw::DrawBitmapAt(this, kExactHeaderAnchor, pictures::kExactHeaderPicture);

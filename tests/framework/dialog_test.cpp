@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -536,6 +537,83 @@ private slots:
         QCOMPARE(dlg.handlers, handlers + 1);
         QCOMPARE(shown().pixel(at), kGrey);
         QCOMPARE(shown().pixel(at + QPoint(24, 24)), qRgb(255, 0, 0));
+        dlg.done(0);
+    }
+
+    void aControlRepaintingItselfShowsTheSurfaceWithoutRunningTheHandler()
+    {
+        // A button pressed and released, or gaining the focus, repaints the window beneath it; the
+        // handler draws a whole board, so it must run only for the window's own invalid areas.
+        class Counting : public SampleDialog {
+        public:
+            int handlers = 0;
+        protected:
+            void OnPaint() override
+            {
+                ++handlers;
+                CDialog::OnPaint();
+            }
+        } dlg;
+        auto* button = dlg.GetDlgItemAs<COwnerDrawButton>(IDC_OWNERDRAW);
+        button->SetDrawItem([](QPainter& painter, const QRect& rect, const DrawItemState& state) {
+            painter.fillRect(QRect(rect.topLeft(), QSize(10, 10)), state.selected ? Qt::blue : Qt::green);
+        });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTRY_VERIFY(dlg.handlers > 0);
+        QImage picture(25, 25, QImage::Format_RGB32);
+        picture.fill(qRgb(255, 0, 0));
+        const QPoint at = dlg.ControlRect(IDC_ANCHOR).topLeft();
+        dlg.DrawPicture(at, picture);
+        const auto shown = [&] { return dlg.screen()->grabWindow(dlg.winId()).toImage(); };
+        QTRY_COMPARE(shown().pixel(at + QPoint(24, 24)), qRgb(255, 0, 0));
+
+        const int handlers = dlg.handlers;
+        const QPoint face = dlg.ControlRect(IDC_OWNERDRAW).topLeft() + QPoint(5, 5);
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(shown().pixel(face), qRgb(0, 0, 255));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(shown().pixel(face), qRgb(0, 255, 0));
+        dlg.GetDlgItem(IDC_OTHER)->setFocus();
+        QTRY_VERIFY(dlg.GetDlgItem(IDC_OTHER)->hasFocus());
+        QApplication::processEvents();
+        QCOMPARE(dlg.handlers, handlers);
+        QCOMPARE(shown().pixel(at + QPoint(24, 24)), qRgb(255, 0, 0));
+        dlg.done(0);
+    }
+
+    void aPictureDrawnAgainShowsWholeWhateverCoveredItMeanwhile_data()
+    {
+        QTest::addColumn<bool>("erase");
+        QTest::newRow("another picture over part of it") << false;
+        QTest::newRow("part of it erased") << true;
+    }
+
+    void aPictureDrawnAgainShowsWholeWhateverCoveredItMeanwhile()
+    {
+        // Drawing skips a picture the surface already shows; what changed under it since must
+        // not be mistaken for it.
+        QFETCH(bool, erase);
+        SampleDialog dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QImage picture(25, 25, QImage::Format_RGB32);
+        picture.fill(qRgb(255, 0, 0));
+        QImage cover(25, 25, QImage::Format_RGB32);
+        cover.fill(qRgb(0, 0, 255));
+        const QPoint at = dlg.ControlRect(IDC_ANCHOR).topLeft();
+        dlg.DrawPicture(at, picture);
+        if (erase) {
+            dlg.InvalidateRect(QRect(at + QPoint(20, 20), QSize(10, 10)), true);
+            QCOMPARE(dlg.grab().toImage().pixel(at + QPoint(24, 24)), kGrey);
+        } else {
+            dlg.DrawPicture(at + QPoint(20, 20), cover);
+        }
+        dlg.DrawPicture(at, picture);
+        const QImage shot = dlg.grab().toImage();
+        QCOMPARE(shot.copy(QRect(at, picture.size())), picture.convertToFormat(shot.format()));
+        const auto shown = [&] { return dlg.screen()->grabWindow(dlg.winId()).toImage(); };
+        QTRY_COMPARE(shown().pixel(at + QPoint(24, 24)), qRgb(255, 0, 0));
         dlg.done(0);
     }
 

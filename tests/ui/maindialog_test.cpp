@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <array>
@@ -45,6 +47,33 @@ const Row kThirdCode = {1, 0, 5, 4};
 // Against the first code: no colour in its place, every colour elsewhere.
 const Row kMiss = {1, 0, 3, 2};
 
+// Counts the paint handler's runs: each runs the whole board's refresh.
+class CountingMainDialog final : public CMainDialog {
+public:
+    using CMainDialog::CMainDialog;
+    int handlers = 0;
+
+protected:
+    void OnPaint() override
+    {
+        ++handlers;
+        CMainDialog::OnPaint();
+    }
+};
+
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 class MainDialogTest : public QObject {
@@ -56,7 +85,7 @@ private:
     FakeTimeSource m_time;
     FakeRandomSource m_random;
     FakeTickSource m_ticks;
-    CMainDialog* m_dlg = nullptr;
+    CountingMainDialog* m_dlg = nullptr;
     // Closes a dialog that no test answers, so a wrong expectation fails instead of hanging.
     QTimer m_watchdog;
     QWidget* m_stuck = nullptr;
@@ -66,7 +95,7 @@ private:
     void open(int guesses = 12, int minutes = 15)
     {
         QVERIFY(m_settings->writeSettings(guesses, 0, minutes, true));
-        m_dlg = new CMainDialog(&m_time, &m_random, &m_ticks);
+        m_dlg = new CountingMainDialog(&m_time, &m_random, &m_ticks);
         m_dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(m_dlg));
     }
@@ -220,6 +249,56 @@ private slots:
         // The headers stand above their columns.
         QCOMPARE(image.pixelColor(anchor(1066) + QPoint(9, 4)), QColor(0, 0, 255));
         QCOMPARE(image.pixelColor(anchor(1067) + QPoint(4, 4)), QColor(255, 0, 0));
+    }
+
+    void aColourClickShowsItsPegWithoutRepaintingTheWholeBoard()
+    {
+        open();
+        const auto shown = [this] { return m_dlg->screen()->grabWindow(m_dlg->winId()).toImage(); };
+        QTRY_VERIFY(m_dlg->handlers > 0);
+        const int handlers = m_dlg->handlers;
+        // The press, the release, the focus moving to the button and the peg: none of them
+        // needs the paint handler, which would draw every picture again.
+        click(4);
+        QTRY_COMPARE(pegAt(shown(), 0), 4);
+        click(5);
+        QTRY_COMPARE(pegAt(shown(), 1), 5);
+        QCOMPARE(m_dlg->handlers, handlers);
+    }
+
+    void aTickDrawsOnlyTheChangedDigitsAndLeavesTheBoardAsAFullRepaintWould()
+    {
+        open();
+        enter(kMiss);
+        click(1);
+        tick(0);
+        tick();
+        const QImage before = board();
+        // The digits lie inside the "Time" group box, which has nothing new to draw.
+        PaintCounter groupBoxPaints;
+        for (QGroupBox* box : m_dlg->findChildren<QGroupBox*>())
+            box->installEventFilter(&groupBoxPaints);
+        const auto shown = [this] { return m_dlg->screen()->grabWindow(m_dlg->winId()).toImage(); };
+        // 10:20:31 and 14:59 become 10:20:32 and 14:58: one digit on each clock.
+        tick();
+        QTRY_COMPARE(LargeDigitAt(shown(), anchor(1060)), 2);
+        QCOMPARE(groupBoxPaints.paints, 0);
+        const QImage after = board();
+        QRegion changed;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    changed += QRect(x, y, 1, 1);
+            }
+        }
+        const QRegion digits = QRegion(QRect(anchor(1060), QSize(24, 35))) + QRect(anchor(1065), QSize(24, 35));
+        QVERIFY(!changed.isEmpty());
+        QVERIFY((changed - digits).isEmpty());
+        QCOMPARE(LargeDigitAt(after, anchor(1060)), 2);
+        QCOMPARE(LargeDigitAt(after, anchor(1065)), 8);
+
+        m_dlg->Invalidate(true);
+        QCOMPARE(board(), after);
     }
 
     void winAnnouncesCountsAndStartsAFreshGame_data()

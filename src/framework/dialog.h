@@ -29,8 +29,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -153,6 +153,9 @@ private:
     void FillComboBoxes();
     void ResolveOwner();
     void EnsureSurface();
+    QPainter& SurfacePainter();
+    bool ShowsPicture(const QRect& target, const QImage& image) const;
+    void ForgetShown(const QRect& area);
     QWidget* FirstTabStop() const;
 
     DlgTemplate m_template;
@@ -164,10 +167,6 @@ private:
     std::vector<QWidget*> m_tabStops;
     std::map<std::pair<int, int>, Handler> m_handlers;
     std::map<int, QTimer*> m_timers;  // children of the dialog
-    QPainter& SurfacePainter();
-    bool ShowsPicture(const QRect& target, const QImage& image) const;
-    void ForgetShown(const QRect& area);
-
     QImage m_surface;
     QRegion m_eraseRegion;
     // Made invalid by the window itself (or by showing it, or a new surface): a paint that

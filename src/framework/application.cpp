@@ -35,6 +35,39 @@ public:
         }
     }
 
+    // The classic dialog manager marked the control with the focus from the start; Qt marks it
+    // only after the keyboard has moved the focus (State_KeyboardFocusChange). The mark here is
+    // the classic one, a dotted line in the text colour around the focused control's text.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_FrameFocusRect || !(option->state & State_HasFocus)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(option->palette.color(QPalette::WindowText), 1);
+        pen.setDashPattern({1.0, 1.0});
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
+    // Fusion marks a focused push button only by tinting its frame; the dotted line goes inside.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus))
+            return;
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*option);
+        focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
+        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+    }
+
     // A group box's caption sits a little in from the left on the frame's top line, which
     // runs through the middle of the text.
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
@@ -64,6 +97,14 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
+        // A drop-down list draws its own focus mark, again only after a key; from the start here.
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (control == CC_ComboBox && combo && (combo->state & State_HasFocus)) {
+            QStyleOptionComboBox marked(*combo);
+            marked.state |= State_KeyboardFocusChange;
+            QProxyStyle::drawComplexControl(control, &marked, painter, widget);
+            return;
+        }
         const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
         if (control != CC_GroupBox || !box || (box->subControls & SC_GroupBoxCheckBox)) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);

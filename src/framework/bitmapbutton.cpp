@@ -28,19 +28,32 @@ bool CBitmapButton::AutoLoad(int id, CDialog* parent)
     });
 
     const QString base = button->text();
-    m_bitmap = LoadBitmap(base + QLatin1Char('U'));
-    m_bitmapSel = QImage();
-    m_bitmapFocus = QImage();
-    m_bitmapDisabled = QImage();
-    if (m_bitmap.isNull())
+    if (!LoadBitmaps(base + QLatin1Char('U'), base + QLatin1Char('D'), base + QLatin1Char('F'),
+                     base + QLatin1Char('X')))
         return false;
-    m_bitmapSel = LoadBitmap(base + QLatin1Char('D'));
-    m_bitmapFocus = LoadBitmap(base + QLatin1Char('F'));
-    m_bitmapDisabled = LoadBitmap(base + QLatin1Char('X'));
 
     // Grows right and down from where the template put it.
     button->resize(m_bitmap.size());
     return true;
+}
+
+bool CBitmapButton::LoadBitmaps(const QString& up, const QString& down, const QString& focus,
+                                const QString& disabled)
+{
+    const auto load = [](const QString& name) { return name.isEmpty() ? QImage() : LoadBitmap(name); };
+    m_bitmap = load(up);
+    m_bitmapSel = QImage();
+    m_bitmapFocus = QImage();
+    m_bitmapDisabled = QImage();
+    if (!m_bitmap.isNull()) {
+        // Without an up picture the others are not even tried.
+        m_bitmapSel = load(down);
+        m_bitmapFocus = load(focus);
+        m_bitmapDisabled = load(disabled);
+    }
+    if (m_button)
+        m_button->update();
+    return !m_bitmap.isNull();
 }
 
 unsigned CBitmapButton::GetState() const

@@ -28,6 +28,10 @@ public:
     // Takes over the owner-drawn control id of parent and loads its pictures. False when there
     // is no such control or no up picture; the control then keeps its template size.
     bool AutoLoad(int id, CDialog* parent);
+    // Replaces the pictures with the named ones (an empty name leaves that slot empty) and
+    // redraws the control; the control keeps its size. False when the up picture is missing.
+    bool LoadBitmaps(const QString& up, const QString& down = {}, const QString& focus = {},
+                     const QString& disabled = {});
 
     // The control, once attached.
     COwnerDrawButton* Button() const { return m_button; }

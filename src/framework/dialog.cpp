@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -451,9 +452,29 @@ void CDialog::keyPressEvent(QKeyEvent* event)
         OnCommand(IDCANCEL, BN_CLICKED);
         return;
     default:
+        // On a button or check box, which take no text, a mnemonic letter needs no Alt.
+        if (plain && qobject_cast<QAbstractButton*>(focusWidget()) && IsMnemonic(event->key())) {
+            QKeyEvent alt(QEvent::KeyPress, event->key(), Qt::AltModifier, event->text(),
+                          event->isAutoRepeat());
+            QApplication::sendEvent(focusWidget(), &alt);
+            return;
+        }
         break;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool CDialog::IsMnemonic(int key) const
+{
+    for (const DlgControl& c : m_template.controls) {
+        // An icon's text names its resource.
+        if (c.kind == ControlClass::Static && (c.style & SS_TYPEMASK) == SS_ICON)
+            continue;
+        const QKeySequence mnemonic = QKeySequence::mnemonic(QString::fromStdString(c.text));
+        if (!mnemonic.isEmpty() && mnemonic[0].key() == key)
+            return true;
+    }
+    return false;
 }
 
 void CDialog::closeEvent(QCloseEvent* event)

@@ -157,6 +157,8 @@ private:
     bool ShowsPicture(const QRect& target, const QImage& image) const;
     void ForgetShown(const QRect& area);
     QWidget* FirstTabStop() const;
+    // Whether key is the mnemonic letter of a control of the template.
+    bool IsMnemonic(int key) const;
 
     DlgTemplate m_template;
     bool m_explicitParent = false;

@@ -19,9 +19,13 @@ bool F1Filter::isProgramDialog(const QWidget* widget)
 {
     if (!widget)
         return false;
+    // An open drop-down list is a window of its own; it belongs to the dialog of its box.
+    const QWidget* window = widget->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
     // The game window and every dialog of the game are CDialogs; message boxes are not, and
     // F1 never meant help in them.
-    return qobject_cast<const CDialog*>(widget->window()) != nullptr;
+    return qobject_cast<const CDialog*>(window) != nullptr;
 }
 
 bool F1Filter::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@ const char kNumberOfGuesses[] = "NumberOfGuesses";
 const char kDuplicates[] = "Duplicates";
 const char kSoundEffects[] = "Sound Effects";
 const char kTimeLimit[] = "TimeLimit";
+const char kPegSymbols[] = "Peg Symbols";
 
 } // namespace
 
@@ -54,4 +55,14 @@ std::int16_t CGameSettings::GetTimeLimit() const
 ProfileWriteResult CGameSettings::SetTimeLimit(std::int16_t minutes) const
 {
     return CIniSection().WriteInt(kTimeLimit, minutes);
+}
+
+std::int16_t CGameSettings::GetPegSymbols() const
+{
+    return CIniSection().ReadInt(kPegSymbols, 0);
+}
+
+ProfileWriteResult CGameSettings::SetPegSymbols(std::int16_t pegSymbols) const
+{
+    return CIniSection().WriteInt(kPegSymbols, pegSymbols);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The game's four persistent options. Holds nothing: every getter reads the settings file,
+// The game's persistent options. Holds nothing: every getter reads the settings file,
 // every setter writes it at once.
 
 #include <cstdint>
@@ -18,6 +18,8 @@ public:
     ProfileWriteResult SetSoundEffects(std::int16_t soundEffects) const;
     std::int16_t GetTimeLimit() const;       // minutes, 1 to 15, default 15
     ProfileWriteResult SetTimeLimit(std::int16_t minutes) const;
+    std::int16_t GetPegSymbols() const;      // non-zero: pegs carry a mark per colour; default 0
+    ProfileWriteResult SetPegSymbols(std::int16_t pegSymbols) const;
 };
 
 // The one instance the whole program uses.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/losedialog.h"
 
+#include "settings/gamesettings.h"
 #include "ui/maintemplate.h"
 #include "ui/pictures.h"
 #include "ui/soundeffect.h"
@@ -56,6 +57,7 @@ void CLoseDialog::OnPaint()
 {
     // Erasing wipes the pegs, so every paint draws all four again.
     Default();
+    const bool symbols = theSettings.GetPegSymbols() != 0;
     for (int i = 0; i < kHolesPerRow; ++i)
-        DrawBitmapAt(this, kPegAnchor + i, pictures::PegPicture(m_code[static_cast<std::size_t>(i)]));
+        DrawBitmapAt(this, kPegAnchor + i, pictures::PegPicture(m_code[static_cast<std::size_t>(i)], symbols));
 }

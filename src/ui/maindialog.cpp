@@ -78,6 +78,8 @@ bool CMainDialog::OnInitDialog()
         if (QWidget* button = GetDlgItem(kColorButton + c))
             button->update();
     }
+    m_buttonSymbols = false;
+    ShowColorButtonSymbols(theSettings.GetPegSymbols() != 0);
     // The first paint draws it.
     StartNewGame();
     return true;
@@ -106,13 +108,15 @@ BoardResult CMainDialog::RefreshBoard()
     // One painter for all the pictures, and one request to show what changed.
     const Drawing drawing(this);
     const int guesses = theSettings.GetNumberOfGuesses();
+    const bool symbols = theSettings.GetPegSymbols() != 0;
+    ShowColorButtonSymbols(symbols);
 
     fw::DrawBitmapAt(this, kExactHeaderAnchor, pictures::kExactHeaderPicture);
     fw::DrawBitmapAt(this, kColorOnlyHeaderAnchor, pictures::kColorOnlyHeaderPicture);
 
     for (int i = 0; i < kHolesPerRow * guesses; ++i) {
         if (m_game.m_guesses[i] != kEmptyHole)
-            fw::DrawBitmapAt(this, kPegAnchor + i, pictures::PegPicture(m_game.m_guesses[i]));
+            fw::DrawBitmapAt(this, kPegAnchor + i, pictures::PegPicture(m_game.m_guesses[i], symbols));
     }
 
     DrawClock(this, kCurrentClockAnchor, kCurrentClockLayout, m_game.m_currentTimeText);
@@ -133,6 +137,31 @@ BoardResult CMainDialog::RefreshBoard()
                    QString::asprintf("%d (%d%%)", m_game.m_gamesWon, m_game.WinPercentage()));
     // The rule is the game's; the window only reports it (its callers take PlacePeg's instead).
     return m_game.EvaluateBoard(guesses);
+}
+
+void CMainDialog::ShowColorButtonSymbols(bool symbols)
+{
+    if (symbols == m_buttonSymbols)
+        return;
+    m_buttonSymbols = symbols;
+    for (auto& button : m_colorButtons) {
+        if (!button.Button())
+            continue;
+        const QString base = pictures::ColorButtonPictures(button.Button()->text(), symbols);
+        button.LoadBitmaps(base + QLatin1Char('U'), base + QLatin1Char('D'));
+    }
+}
+
+void CMainDialog::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    if (plain && key >= Qt::Key_1 && key < Qt::Key_1 + kColorCount) {
+        // Every auto-repeat of a held key is one more click.
+        OnCommand(kColorButton + (key - Qt::Key_1), fw::BN_CLICKED);
+        return;
+    }
+    fw::CDialog::keyPressEvent(event);
 }
 
 void CMainDialog::OnColorClick(std::int16_t colour)
@@ -226,6 +255,9 @@ void CMainDialog::OnDifficulty()
 void CMainDialog::OnSettings()
 {
     CSettingsDialog().DoModal();
+    // A changed peg symbols switch shows at once on the board and the buttons.
+    if ((theSettings.GetPegSymbols() != 0) != m_buttonSymbols)
+        Invalidate(true);
 }
 
 void CMainDialog::OnClose()

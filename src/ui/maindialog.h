@@ -42,8 +42,12 @@ protected:
     void OnOK() override;
     void OnClose() override;
     void OnPaint() override;
+    // Keys 1-6, top row or keypad: the click of the 1st-6th colour button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Gives the colour buttons their marked or plain pictures, when they show the other set.
+    void ShowColorButtonSymbols(bool symbols);
     void OnColorClick(std::int16_t colour);
     void StartNewGame();
     void OnNewGame();
@@ -56,4 +60,5 @@ private:
     fw::CBitmapButton m_colorButtons[kColorCount];
     GameState m_game;
     std::int16_t m_timerId = 0;
+    bool m_buttonSymbols = false;  // the colour buttons show the marked pictures
 };

@@ -17,6 +17,7 @@ const DlgTemplate& CSettingsDialog::DialogTemplate()
         WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
         {
             {IDC_SOUNDEFFECTS, ControlClass::Button, "&Sound Effects", 9, 15, 58, 12, kControl | BS_AUTOCHECKBOX, {}},
+            {IDC_PEGSYMBOLS, ControlClass::Button, "Peg s&ymbols", 9, 31, 58, 12, kControl | BS_AUTOCHECKBOX, {}},
             {IDOK, ControlClass::Button, "OK", 8, 54, 30, 12, kControl | BS_DEFPUSHBUTTON, {}},
             {IDCANCEL, ControlClass::Button, "Cancel", 51, 54, 37, 12, kControl | BS_PUSHBUTTON, {}},
         }};
@@ -26,6 +27,7 @@ const DlgTemplate& CSettingsDialog::DialogTemplate()
 CSettingsDialog::CSettingsDialog(QWidget* pParent)
     : CDialog(DialogTemplate(), pParent)
     , m_bSoundEffects(theSettings.GetSoundEffects())
+    , m_bPegSymbols(theSettings.GetPegSymbols() != 0 ? 1 : 0)
 {
 }
 
@@ -33,6 +35,7 @@ void CSettingsDialog::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_SOUNDEFFECTS, m_bSoundEffects);
+    DDX_Check(pDX, IDC_PEGSYMBOLS, m_bPegSymbols);
 }
 
 bool CSettingsDialog::OnInitDialog()
@@ -46,7 +49,11 @@ void CSettingsDialog::OnOK()
 {
     CDialog::OnOK();
     // The box's state goes back as it stands, the undecided state 2 included.
-    const ProfileWriteResult result = theSettings.SetSoundEffects(m_bSoundEffects);
+    ProfileWriteResult result = theSettings.SetSoundEffects(m_bSoundEffects);
+    // Written only when changed, so a player who never touches the box keeps the file as it was.
+    const bool symbols = m_bPegSymbols != 0;
+    if (result.ok && symbols != (theSettings.GetPegSymbols() != 0))
+        result = theSettings.SetPegSymbols(symbols ? 1 : 0);
     if (!result.ok)
         AfxMessageBox(QString::fromStdString(result.message()), MB_OK | MB_ICONEXCLAMATION);
 }

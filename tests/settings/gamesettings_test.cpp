@@ -26,6 +26,7 @@ TEST_F(GameSettingsTest, WithoutAFileEverySettingIsItsDefaultAndNothingIsCreated
     EXPECT_EQ(theSettings.GetDuplicates(), 0);
     EXPECT_EQ(theSettings.GetSoundEffects(), 0);
     EXPECT_EQ(theSettings.GetTimeLimit(), 15);
+    EXPECT_EQ(theSettings.GetPegSymbols(), 0);
     EXPECT_FALSE(std::filesystem::exists(configDir()));
 }
 
@@ -93,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, StoredValueTest, ::testing::Values(
     StoredCase{"SoundOn", "Sound Effects", "1", &CGameSettings::GetSoundEffects, 1},
     StoredCase{"SoundCaseOfKeyIgnored", "SOUND EFFECTS", "1", &CGameSettings::GetSoundEffects, 1},
     StoredCase{"SoundKeyWithoutBlankIsAnotherKey", "SoundEffects", "1", &CGameSettings::GetSoundEffects, 0},
-    StoredCase{"SoundMinusSign", "Sound Effects", "-1", &CGameSettings::GetSoundEffects, 0}),
+    StoredCase{"SoundMinusSign", "Sound Effects", "-1", &CGameSettings::GetSoundEffects, 0},
+    StoredCase{"PegSymbolsOn", "Peg Symbols", "1", &CGameSettings::GetPegSymbols, 1},
+    StoredCase{"PegSymbolsKeyWithoutBlankIsAnotherKey", "PegSymbols", "1", &CGameSettings::GetPegSymbols, 0}),
     CaseName());
 
 TEST_F(GameSettingsTest, ReadStringCutsLongValuesTo259Characters)
@@ -148,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SetterTest, ::testing::Values(
     WrittenCase{"DuplicatesNegative", &CGameSettings::SetDuplicates, -32768, "Duplicates=-32768",
                 &CGameSettings::GetDuplicates, 0},
     WrittenCase{"SoundOn", &CGameSettings::SetSoundEffects, 1, "Sound Effects=1", &CGameSettings::GetSoundEffects, 1},
+    WrittenCase{"PegSymbolsOn", &CGameSettings::SetPegSymbols, 1, "Peg Symbols=1", &CGameSettings::GetPegSymbols, 1},
     WrittenCase{"SoundOff", &CGameSettings::SetSoundEffects, 0, "Sound Effects=0", &CGameSettings::GetSoundEffects, 0}),
     CaseName());
 

@@ -101,6 +101,16 @@ private:
     }
 
     QWidget* colourButton(int c) const { return m_dlg->GetDlgItem(kColorButton + c); }
+    // A key press for the window, where the keyboard would send it.
+    QWidget* keyTarget() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : m_dlg;
+    }
+    void key(int c, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(keyTarget(), Qt::Key(Qt::Key_1 + c), modifiers);
+    }
 
     void click(int c) { QTest::mouseClick(colourButton(c), Qt::LeftButton, {}, QPoint(12, 12)); }
     void enter(const Row& row)
@@ -552,6 +562,122 @@ private slots:
         QCOMPARE(pegAt(image, 1), 3);
         QCOMPARE(pegAt(image, 2), 3);
         QCOMPARE(pegAt(image, 3), -1);
+    }
+
+    void keysOneToSixPlaceTheirColours_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("focusOnColourButton");
+        QTest::newRow("top row, focus on a command button") << int(Qt::NoModifier) << false;
+        QTest::newRow("keypad, focus on a command button") << int(Qt::KeypadModifier) << false;
+        QTest::newRow("top row, focus on a colour button") << int(Qt::NoModifier) << true;
+    }
+
+    void keysOneToSixPlaceTheirColours()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, focusOnColourButton);
+        open();
+        int first = 0;
+        if (focusOnColourButton) {
+            click(5);
+            first = 1;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        const Row keys[] = {kMiss, {4, 5, 0, 1}};
+        for (const Row& row : keys)
+            for (std::int16_t c : row)
+                key(c, Qt::KeyboardModifiers(modifiers));
+        const QImage image = board();
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(pegAt(image, first + i), keys[i / 4][i % 4]);
+        QCOMPARE(pegAt(image, first + 8), -1);
+        // A key is not a click on the button: the focus stays where it was.
+        QCOMPARE(QApplication::focusWidget(), focus);
+        // Row 1 is scored as clicks would have it: against red yellow green blue, the keyed
+        // yellow red blue green has all four elsewhere; with magenta clicked first, magenta
+        // yellow red blue has yellow and blue in place and red elsewhere.
+        QCOMPARE(SmallDigitAt(image, anchor(kExactAnchor)), focusOnColourButton ? 2 : 0);
+        QCOMPARE(SmallDigitAt(image, anchor(kColorOnlyAnchor)), focusOnColourButton ? 1 : 4);
+    }
+
+    void otherKeysAndModifiedDigitsPlaceNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("0") << int(Qt::Key_0) << int(Qt::NoModifier);
+        QTest::newRow("7") << int(Qt::Key_7) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier);
+        QTest::newRow("Alt+2") << int(Qt::Key_2) << int(Qt::AltModifier);
+        QTest::newRow("Shift+3") << int(Qt::Key_3) << int(Qt::ShiftModifier);
+    }
+
+    void otherKeysAndModifiedDigitsPlaceNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        open();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m_dlg->Game().m_guesses[0], kEmptyHole);
+        QVERIFY(QApplication::activeModalWidget() == m_dlg);
+    }
+
+    void aHeldKeyRepeats()
+    {
+        open();
+        QWidget* focus = QApplication::focusWidget();
+        const auto send = [focus](QEvent::Type type, bool autoRepeat) {
+            QKeyEvent event(type, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"), autoRepeat);
+            QApplication::sendEvent(focus, &event);
+        };
+        send(QEvent::KeyPress, false);
+        send(QEvent::KeyPress, true);
+        send(QEvent::KeyPress, true);
+        send(QEvent::KeyRelease, false);
+        const QImage image = board();
+        for (int hole = 0; hole < 3; ++hole)
+            QCOMPARE(pegAt(image, hole), 3);
+        QCOMPARE(pegAt(image, 3), -1);
+    }
+
+    void keysWinAndLoseAsClicksDo()
+    {
+        open(1);
+        m_services->events.clear();
+        WhenModal<CWinDialog> win([](CWinDialog* dlg) { QTest::keyClick(dlg->focusWidget(), Qt::Key_Return); });
+        for (std::int16_t c : kFirstCode)
+            key(c);
+        QVERIFY(win.ran());
+        QCOMPARE(won(), QStringLiteral("1 (100%)"));
+
+        std::vector<std::int16_t> shownCode;
+        WhenModal<CLoseDialog> lose([&](CLoseDialog* dlg) {
+            shownCode.assign(dlg->Code().begin(), dlg->Code().end());
+            QTest::keyClick(dlg->focusWidget(), Qt::Key_Return);
+        });
+        for (std::int16_t c : kMiss)
+            key(c, Qt::KeypadModifier);
+        QVERIFY(lose.ran());
+        QVERIFY(shownCode == std::vector<std::int16_t>(kSecondCode.begin(), kSecondCode.end()));
+        QCOMPARE(played(), QStringLiteral("2"));
+        QVERIFY(m_services->events == (std::vector<std::string>{"sound win.wav", "sound lose.wav"}));
+        verifyEmptyBoard();
+    }
+
+    // The classic dialog manager: on a button a mnemonic letter needs no Alt.
+    void aPlainMnemonicLetterOnAButtonRunsItsCommand()
+    {
+        open();
+        QCOMPARE(QApplication::focusWidget(), m_dlg->GetDlgItem(IDC_DIFFICULTY));
+        WhenModal<CAboutDialog> about([](CAboutDialog* dlg) { dlg->done(fw::IDOK); });
+        QTest::keyClick(keyTarget(), Qt::Key_A);
+        QTRY_VERIFY(about.ran());
+        // From a colour button too: N is New Game.
+        click(2);
+        QCOMPARE(m_dlg->Game().m_guesses[0], std::int16_t(2));
+        QTRY_COMPARE(QApplication::focusWidget(), colourButton(2));
+        QTest::keyClick(keyTarget(), Qt::Key_N);
+        QTRY_COMPARE(m_dlg->Game().m_guesses[0], kEmptyHole);
     }
 
     void leavingPlaysTheLastSoundAndQuitsHelp_data()

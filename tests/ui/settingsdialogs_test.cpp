@@ -264,6 +264,46 @@ private slots:
         QCOMPARE(TempConfig::readFile(iniPath()), after == kUnchanged ? before : after);
     }
 
+    // The symbols key is written only when the box differs from the file, so the file of a
+    // player who never touches the box stays byte for byte as it was.
+    void pegSymbolsWrittenOnlyWhenChanged_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<Leave>("how");
+        QTest::addColumn<Qt::CheckState>("check");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray none;
+        const QByteArray soundOff = "[Codefuse]\nSound Effects=0\n";
+        const QByteArray on = "[Codefuse]\nSound Effects=0\nPeg Symbols=1\n";
+        const QByteArray off = "[Codefuse]\nSound Effects=0\nPeg Symbols=0\n";
+        const QByteArray five = "[Codefuse]\nSound Effects=0\nPeg Symbols=5\n";
+
+        QTest::newRow("no file, OK leaves the key out") << none << Leave::Ok << Qt::Unchecked << soundOff;
+        QTest::newRow("no file, tick and OK writes 1") << none << Leave::TickThenOk << Qt::Unchecked << on;
+        QTest::newRow("on, OK keeps the file") << on << Leave::Ok << Qt::Checked << kUnchanged;
+        QTest::newRow("on, untick and OK writes 0") << on << Leave::TickThenOk << Qt::Checked << off;
+        QTest::newRow("5 means on and OK keeps it") << five << Leave::Enter << Qt::Checked << kUnchanged;
+        QTest::newRow("off, Cancel writes nothing") << off << Leave::Cancel << Qt::Unchecked << kUnchanged;
+    }
+
+    void pegSymbolsWrittenOnlyWhenChanged()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(Leave, how);
+        QFETCH(Qt::CheckState, check);
+        QFETCH(QByteArray, after);
+
+        if (!before.isNull()) {
+            QVERIFY(QDir().mkpath(m_config->configDir()));
+            QVERIFY(TempConfig::writeFile(iniPath(), before));
+        }
+        Shown shown;
+        runAndLeave<CSettingsDialog>(how, IDC_PEGSYMBOLS, shown);
+        QCOMPARE(shown.check, check);
+        QCOMPARE(TempConfig::readFile(iniPath()), after == kUnchanged ? before : after);
+    }
+
     // The settings folder lies below a regular file, which no user, root included, can write into.
     void failedWriteWarnsOnceAndStillCloses_data()
     {
@@ -308,6 +348,7 @@ private slots:
         QTest::newRow("Difficulty: OK") << true << IDOK << "OK" << QRect(27, 107, 29, 12);
         QTest::newRow("Difficulty: Cancel") << true << IDCANCEL << "Cancel" << QRect(62, 107, 35, 12);
         QTest::newRow("Settings: check box") << false << IDC_SOUNDEFFECTS << "&Sound Effects" << QRect(9, 15, 58, 12);
+        QTest::newRow("Settings: peg symbols") << false << IDC_PEGSYMBOLS << "Peg s&ymbols" << QRect(9, 31, 58, 12);
         QTest::newRow("Settings: OK") << false << IDOK << "OK" << QRect(8, 54, 30, 12);
         QTest::newRow("Settings: Cancel") << false << IDCANCEL << "Cancel" << QRect(51, 54, 37, 12);
     }
@@ -376,7 +417,7 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Settings"));
         QCOMPARE(dlg.size(), QSize(190, 148));
         QCOMPARE(dlg.DefaultButtonId(), IDOK);
-        QCOMPARE(dlg.Template().controls.size(), std::size_t(3));
+        QCOMPARE(dlg.Template().controls.size(), std::size_t(4));
         const QStringList overflows = testing_fit::textOverflows(dlg);
         QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
         dlg.done(IDCANCEL);
@@ -388,7 +429,8 @@ private slots:
         QTest::addColumn<QList<int>>("order");
         QTest::newRow("Difficulty")
             << true << QList<int>{IDC_GUESSES, IDC_TIMELIMIT, IDC_DUPLICATES, IDC_EASIEST, IDOK, IDCANCEL, IDC_GUESSES};
-        QTest::newRow("Settings") << false << QList<int>{IDC_SOUNDEFFECTS, IDOK, IDCANCEL, IDC_SOUNDEFFECTS};
+        QTest::newRow("Settings")
+            << false << QList<int>{IDC_SOUNDEFFECTS, IDC_PEGSYMBOLS, IDOK, IDCANCEL, IDC_SOUNDEFFECTS};
     }
 
     void tabVisitsTheControlsInOrder()

@@ -94,16 +94,54 @@ constexpr Span kPegDisc[] = {
     {14, 16, 4, 19}, {17, 17, 5, 18}, {18, 18, 6, 17}, {19, 19, 7, 16}, {20, 20, 10, 13},
 };
 
-Canvas Peg(int colour)
+// For players who cannot tell the colours apart: a 6 x 6 mark per colour, black inside a
+// one-pixel white ring so that it shows on the dark colours too, centred on the disc. Distinct
+// in shape: dot, plus, cross, hollow square, triangle, bar.
+constexpr std::array<std::array<std::string_view, 6>, 6> kSymbols{{
+    {"..XX..", ".XXXX.", "XXXXXX", "XXXXXX", ".XXXX.", "..XX.."},
+    {"..XX..", "..XX..", "XXXXXX", "XXXXXX", "..XX..", "..XX.."},
+    {"X....X", "XX..XX", ".XXXX.", ".XXXX.", "XX..XX", "X....X"},
+    {"XXXXXX", "X....X", "X....X", "X....X", "X....X", "XXXXXX"},
+    {"..XX..", "..XX..", ".XXXX.", ".XXXX.", "XXXXXX", "XXXXXX"},
+    {"......", "......", "XXXXXX", "XXXXXX", "......", "......"},
+}};
+
+// Puts colour's mark on a disc whose bounding box starts at dx + 3, dy + 3.
+void MarkDisc(Canvas& c, int colour, int dx = 0, int dy = 0)
+{
+    const auto& rows = kSymbols[colour];
+    const int x0 = 9 + dx;
+    const int y0 = 9 + dy;
+    const auto inMark = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < 6 && y < 6 && rows[y][x] == 'X';
+    };
+    for (int y = -1; y <= 6; ++y)
+        for (int x = -1; x <= 6; ++x) {
+            if (inMark(x, y)) {
+                c.set(x0 + x, y0 + y, Black);
+                continue;
+            }
+            bool ring = false;
+            for (int ny = y - 1; ny <= y + 1; ++ny)
+                for (int nx = x - 1; nx <= x + 1; ++nx)
+                    ring = ring || inMark(nx, ny);
+            if (ring)
+                c.set(x0 + x, y0 + y, White);
+        }
+}
+
+Canvas Peg(int colour, bool symbol = false)
 {
     Canvas c(25, 25, Grey);
     c.fill(kPegDisc, kPegColours[colour]);
+    if (symbol)
+        MarkDisc(c, colour);
     return c;
 }
 
 // Raised face: light from the upper left, a two-pixel shadow on the lower right, and a
 // white outer edge on the right and bottom that meets the next control.
-Canvas ButtonUp(int colour)
+Canvas ButtonUp(int colour, bool symbol = false)
 {
     Canvas c(25, 25, White);
     c.rect(23, 1, 23, 1, DarkGrey);
@@ -112,15 +150,19 @@ Canvas ButtonUp(int colour)
     c.rect(2, 22, 23, 22, DarkGrey);
     c.rect(1, 23, 23, 23, DarkGrey);
     c.fill(kPegDisc, kPegColours[colour]);
+    if (symbol)
+        MarkDisc(c, colour);
     return c;
 }
 
 // Pressed face: flat, with the disc pushed one pixel right and down.
-Canvas ButtonDown(int colour)
+Canvas ButtonDown(int colour, bool symbol = false)
 {
     Canvas c(25, 25, White);
     c.rect(1, 1, 23, 23, Grey);
     c.fill(kPegDisc, kPegColours[colour], 1, 1);
+    if (symbol)
+        MarkDisc(c, colour, 1, 1);
     return c;
 }
 
@@ -467,6 +509,10 @@ void WriteBoardArt(const fs::path& dir)
         WriteFile(bitmaps / (std::to_string(134 + c) + ".bmp"), Bmp(Peg(c)));
         WriteFile(named / ("IDB_" + std::to_string(c) + "U.bmp"), Bmp(ButtonUp(c)));
         WriteFile(named / ("IDB_" + std::to_string(c) + "D.bmp"), Bmp(ButtonDown(c)));
+        // The same with the colour's mark, for the peg symbols setting.
+        WriteFile(bitmaps / (std::to_string(170 + c) + ".bmp"), Bmp(Peg(c, true)));
+        WriteFile(named / ("IDB_" + std::to_string(c) + "SU.bmp"), Bmp(ButtonUp(c, true)));
+        WriteFile(named / ("IDB_" + std::to_string(c) + "SD.bmp"), Bmp(ButtonDown(c, true)));
     }
     for (int d = 0; d < 10; ++d) {
         WriteFile(bitmaps / (std::to_string(140 + d) + ".bmp"), Bmp(Digit(d, 24, 35, kLargeSegments)));

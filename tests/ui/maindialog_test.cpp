@@ -672,6 +672,9 @@ private slots:
         WhenModal<CAboutDialog> about([](CAboutDialog* dlg) { dlg->done(fw::IDOK); });
         QTest::keyClick(keyTarget(), Qt::Key_A);
         QTRY_VERIFY(about.ran());
+        QTRY_VERIFY(QApplication::activeModalWidget() == m_dlg);
+        m_dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_dlg));
         // From a colour button too: N is New Game.
         click(2);
         QCOMPARE(m_dlg->Game().m_guesses[0], std::int16_t(2));

@@ -648,7 +648,7 @@ private slots:
         for (std::int16_t c : kFirstCode)
             key(c);
         QVERIFY(win.ran());
-        QCOMPARE(won(), QStringLiteral("1 (100%)"));
+        QCOMPARE(m_dlg->Game().m_gamesWon, std::int16_t(1));
 
         std::vector<std::int16_t> shownCode;
         WhenModal<CLoseDialog> lose([&](CLoseDialog* dlg) {
@@ -659,7 +659,7 @@ private slots:
             key(c, Qt::KeypadModifier);
         QVERIFY(lose.ran());
         QVERIFY(shownCode == std::vector<std::int16_t>(kSecondCode.begin(), kSecondCode.end()));
-        QCOMPARE(played(), QStringLiteral("2"));
+        QCOMPARE(m_dlg->Game().m_gamesPlayed, std::int16_t(2));
         QVERIFY(m_services->events == (std::vector<std::string>{"sound win.wav", "sound lose.wav"}));
         verifyEmptyBoard();
     }

@@ -101,7 +101,7 @@ for n in 16 22 24 32 48 64 128 256; do
 done
 [ -f "$root/share/doc/codefuse/copyright" ] || fail "no copyright file"
 [ -f "$root/share/man/man6/codefuse.6.gz" ] || fail "no manual page"
-program=$(find "$root/bin" "$root/games" -name codefuse -type f 2>/dev/null | head -n1)
+program=$(find "$root/bin" "$root/games" -name codefuse -type f 2>/dev/null | head -n1 || true)
 [ -n "$program" ] || fail "no program under $root"
 if readelf -d "$program" 2>/dev/null | grep -q 'R\(UN\)\?PATH'; then
     fail "the installed program carries a library search path: $(readelf -d "$program" | grep PATH)"
@@ -144,7 +144,7 @@ wait_for 100 has_frame || fail "the game window got no frame"
 
 # The class desktops tie the window to its entry by.
 class=$(xprop -id "$window" WM_CLASS | sed 's/.*= //')
-[ "$class" = '"codefuse", "Codefuse"' ] || fail "WM_CLASS is $class"
+[ "$class" = '"codefuse", "codefuse"' ] || fail "WM_CLASS is $class"
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ "\"$startup_class\"" = "$(echo "$class" | cut -d, -f1)" ] || fail "StartupWMClass '$startup_class' does not match WM_CLASS $class"
 

@@ -8,10 +8,11 @@
 #
 # Usage: installed_test.sh prefix <build folder>   install with `cmake --install` into a
 #                                                   fresh prefix, move it, and run it there
-#        installed_test.sh deb <build folder>      make the .deb with cpack, install it with
-#                                                   dpkg, run it, and remove it again; skipped
-#                                                   unless root with dpkg free and the game not
-#                                                   installed already
+#        installed_test.sh deb <build folder> [.deb]
+#                                                   make the .deb with cpack (or take the one
+#                                                   given), install it with dpkg, run it, and
+#                                                   remove it again; skipped unless root with
+#                                                   dpkg free and the game not installed already
 set -euo pipefail
 
 mode=${1:?usage: installed_test.sh prefix|deb <build folder>}
@@ -77,9 +78,12 @@ deb)
     if dpkg-query -W -f='${Status}' codefuse 2>/dev/null | grep -q 'ok installed'; then
         skip_because "a codefuse package is installed already; not replacing it"
     fi
-    (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb") >"$work/cpack.log" 2>&1 ||
-        { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
-    deb=$(ls "$work"/deb/codefuse_*.deb)
+    deb=${3:-}
+    if [ -z "$deb" ]; then
+        (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb") >"$work/cpack.log" 2>&1 ||
+            { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
+        deb=$(ls "$work"/deb/codefuse_*.deb)
+    fi
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6sql6-sqlite' || fail "the package does not depend on the help engine's SQLite driver"
     if ! dpkg -i "$deb" >"$work/dpkg.log" 2>&1; then
         grep -qi 'lock' "$work/dpkg.log" && skip_because "dpkg is busy: $(head -n1 "$work/dpkg.log")"

@@ -119,6 +119,8 @@ export PATH="$(dirname "$program"):$PATH"
 # Without any display, the two options still answer.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY $exec_line --version) || fail "--version failed without a display"
 [[ $version == "codefuse "* ]] || fail "--version printed '$version'"
+usage=$(env -u DISPLAY -u WAYLAND_DISPLAY $exec_line --help) || fail "--help failed without a display"
+[[ $usage == "Usage: codefuse"* ]] || fail "--help printed '$usage'"
 
 # ---- A desktop ----------------------------------------------------------------------------
 start_xvfb "$work" || fail "Xvfb did not report a display"
@@ -163,10 +165,16 @@ audio_played() { [ "$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)" -gt 0
 wait_for 100 audio_played || fail "no sound was played (the sound files were not found?)"
 
 # ---- Help -------------------------------------------------------------------------------
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+# Keys go to the window with the input focus: make it the game's before each key press.
+focus_on() {  # window
+    xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]
+}
+wait_for 100 focus_on "$window" || fail "the game window never got the input focus"
 xdotool key F1
 help=$(timeout 30 xdotool search --sync --onlyvisible --name '^Codefuse Help$' | head -n1) ||
     fail "F1 opened no help window"
+[ -n "$help" ] || fail "F1 opened no help window"
 # The start page's heading in the book's dark red (style.css), not the default black.
 heading_shown() {
     import -window "$help" "$work/help.png" 2>/dev/null &&
@@ -176,24 +184,28 @@ heading_shown() {
 wait_for 100 heading_shown || fail "the help page shows no heading in the style sheet's colour"
 
 # ---- A row --------------------------------------------------------------------------------
+# The help window may cover the board, and clicks and screenshots go to whatever is on top.
+xdotool windowminimize --sync "$help"
+wait_for 100 focus_on "$window" || fail "the game window did not get the input focus back"
 # Positions in the window: a dialog unit is 2 pixels. Colour button c stands at
 # (13 + 16c, 188) units and is 25 x 25 pixels; the peg of hole k in row 1 at (25 + 13k, 37).
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 colours=(0 1 2 3)
 expected=('#FF0000' '#FFFF00' '#00FF00' '#0000FF')
 for c in "${colours[@]}"; do
     xdotool mousemove --window "$window" $((2 * (13 + 16 * c) + 12)) $((2 * 188 + 12)) click 1
 done
+row=
 row_shown() {
     import -window "$window" "$work/game.png" 2>/dev/null || return 1
-    local k got
+    local k
+    row=
     for k in 0 1 2 3; do
-        got=$(convert "$work/game.png" -crop "1x1+$((2 * (25 + 13 * k) + 11))+$((2 * 37 + 11))" -depth 8 txt:- |
-            grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F)
-        [ "$got" = "${expected[$k]}" ] || return 1
+        row+=" $(convert "$work/game.png" -crop "1x1+$((2 * (25 + 13 * k) + 11))+$((2 * 37 + 11))" -depth 8 txt:- |
+            grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F)"
     done
+    [ "$row" = " ${expected[*]}" ]
 }
-wait_for 100 row_shown || fail "the first row does not show the four pegs clicked"
+wait_for 100 row_shown || fail "the first row shows$row, not the four pegs clicked (${expected[*]})"
 
 # ---- Close by the frame's close button ---------------------------------------------------
 # The close button is the last one on the right of openbox's title bar.

@@ -124,7 +124,7 @@ usage=$(env -u DISPLAY -u WAYLAND_DISPLAY $exec_line --help) || fail "--help fai
 
 # ---- A desktop ----------------------------------------------------------------------------
 start_xvfb "$work" || fail "Xvfb did not report a display"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for 100 wm_ready || fail "openbox did not start"
@@ -189,23 +189,30 @@ xdotool windowminimize --sync "$help"
 wait_for 100 focus_on "$window" || fail "the game window did not get the input focus back"
 # Positions in the window: a dialog unit is 2 pixels. Colour button c stands at
 # (13 + 16c, 188) units and is 25 x 25 pixels; the peg of hole k in row 1 at (25 + 13k, 37).
-colours=(0 1 2 3)
 expected=('#FF0000' '#FFFF00' '#00FF00' '#0000FF')
-for c in "${colours[@]}"; do
-    xdotool mousemove --window "$window" $((2 * (13 + 16 * c) + 12)) $((2 * 188 + 12)) click 1
-done
+hole() {  # k -> the colour hole k of row 1 shows
+    convert "$work/game.png" -crop "1x1+$((2 * (25 + 13 * $1) + 11))+$((2 * 37 + 11))" -depth 8 txt:- |
+        grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F
+}
 row=
-row_shown() {
+row_shows() {  # n: the first n holes show the colours clicked
     import -window "$window" "$work/game.png" 2>/dev/null || return 1
     local k
     row=
-    for k in 0 1 2 3; do
-        row+=" $(convert "$work/game.png" -crop "1x1+$((2 * (25 + 13 * k) + 11))+$((2 * 37 + 11))" -depth 8 txt:- |
-            grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F)"
-    done
-    [ "$row" = " ${expected[*]}" ]
+    for k in 0 1 2 3; do row+=" $(hole "$k")"; done
+    for ((k = 0; k < $1; ++k)); do [ "$(hole "$k")" = "${expected[$k]}" ] || return 1; done
 }
-wait_for 100 row_shown || fail "the first row shows$row, not the four pegs clicked (${expected[*]})"
+# Colour c into hole c, each click seen on the board before the next. Synthetic clicks can be
+# dropped while the window manager restacks after the help window went away; a click not seen
+# within the deadline is given once more (it cannot place a second peg: the first did not show).
+for c in 0 1 2 3; do
+    for attempt in 1 2; do
+        xdotool mousemove --window "$window" $((2 * (13 + 16 * c) + 12)) $((2 * 188 + 12)) click 1
+        if wait_for 50 row_shows $((c + 1)); then break; fi
+        [ "$attempt" -eq 1 ] || fail "the first row shows$row after clicking colours 0 to $c (${expected[*]})"
+        echo "note: the click on colour $c did not show; clicking again"
+    done
+done
 
 # ---- Close by the frame's close button ---------------------------------------------------
 # The close button is the last one on the right of openbox's title bar.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs, skipping those already installed.
-# Usage: install-deps.sh [run] [build] [test]   (no group: all three)
+# Usage: install-deps.sh [run] [build] [test] [shot]   (no group: run, build and test)
 #   run    what the installed game needs to play
 #   build  what building it needs (compiler, headers, code generators)
 #   test   what the tests, the fuzzer and the benchmarks need
+#   shot   the part of test that scripts/run.sh needs on a machine without a display, to
+#          show the game in a virtual X server and save a screenshot of it
 # Safe to run again, and beside another apt-get (it waits for the package lock); works as
 # root or through sudo.
 set -euo pipefail
@@ -19,10 +21,11 @@ build=(
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
     libsdl2-dev
 )
+shot=(xvfb xauth xdotool imagemagick)
 test=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # real-window tests: a virtual X server, a window manager, input and screenshots
-    xvfb xauth xdotool x11-utils imagemagick openbox
+    "${shot[@]}" x11-utils openbox
     # a screen reader's view: the accessibility bus and its client library
     at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
     # the settings store's fuzzer (clang's libFuzzer)
@@ -39,7 +42,8 @@ for g in "${groups[@]}"; do
         run) packages+=("${run[@]}") ;;
         build) packages+=("${build[@]}") ;;
         test) packages+=("${test[@]}") ;;
-        *) echo "install-deps: unknown group '$g' (run, build, test)" >&2; exit 2 ;;
+        shot) packages+=("${shot[@]}") ;;
+        *) echo "install-deps: unknown group '$g' (run, build, test, shot)" >&2; exit 2 ;;
     esac
 done
 

@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what is missing, builds, and starts the game. Without a display it says so and
-# saves a screenshot of the game window taken in a virtual X server instead.
+# Installs what playing and building need, builds the game without its tests, and starts it.
+# Without a display it says so and saves a screenshot of the game window taken in a virtual X
+# server instead; only then does it also install that server and the screenshot tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+display=${DISPLAY:-}${WAYLAND_DISPLAY:-}
+if [ -n "$display" ]; then
+    scripts/install-deps.sh run build
+else
+    scripts/install-deps.sh run build shot
+fi
 
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODEFUSE_WERROR=$werror >/dev/null
-cmake --build build -j "$(nproc)" --target codefuse
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODEFUSE_BUILD_TESTS=OFF \
+    -DCODEFUSE_WERROR=$werror >/dev/null
+cmake --build build-run -j "$(nproc)" --target codefuse
 
-game=build/bin/codefuse
+game=build-run/bin/codefuse
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "$display" ]; then
     exec "$game" "$@"
 fi
 
-shot=${CODEFUSE_SCREENSHOT:-$PWD/build/codefuse-screenshot.png}
+shot=${CODEFUSE_SCREENSHOT:-$PWD/build-run/codefuse-screenshot.png}
 echo "run: no display found (DISPLAY and WAYLAND_DISPLAY are unset); saving a screenshot of the game window from a virtual X server instead."
 
 . scripts/xvfb.sh
@@ -37,10 +44,11 @@ fi
 
 QT_QPA_PLATFORM=xcb "$game" "$@" &
 game_pid=$!
-if ! timeout 30 xdotool search --sync --onlyvisible --name '^Codefuse$' >/dev/null 2>&1; then
+if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Codefuse$' 2>/dev/null | head -n1) ||
+    [ -z "$window" ]; then
     echo "run: the game window did not appear" >&2
     exit 1
 fi
 sleep 1.5   # let the first clock tick paint
-import -window root -display "$DISPLAY" "$shot"
+import -window "$window" -display "$DISPLAY" "$shot"
 echo "run: screenshot saved to $shot"

@@ -2,10 +2,10 @@
 // Codefuse: start-up. Everything else lives in the libraries.
 
 #include <QApplication>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ui/puzzleapp.h"
 #include "services/qthelp.h"
@@ -20,15 +20,24 @@ void printUsage()
 {
     std::printf("Usage: codefuse [--help] [--version]\n"
                 "A bomb-defusing code-breaking puzzle: find the four-peg colour code before\n"
-                "the guesses or the minutes run out. The game takes no other arguments; its\n"
-                "settings live in $XDG_CONFIG_HOME/codefuse.ini.\n");
+                "the guesses or the minutes run out. Any other argument is ignored.\n"
+                "\n"
+                "  -h, --help     print this help and exit\n"
+                "      --version  print the version and exit\n"
+                "\n"
+                "Environment:\n"
+                "  CODEFUSE_SCALE   1, 2 or 3: draw every window at that whole scale\n"
+                "  XDG_CONFIG_HOME  folder of the settings file codefuse.ini (default ~/.config)\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Answered before any display is opened, so they work everywhere.
+    // Every argument is looked at before any display is opened, so the program answers the
+    // same with or without one. The game itself takes none: anything else is ignored, and Qt
+    // never sees it either.
+    std::string ignored;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             printUsage();
@@ -38,18 +47,20 @@ int main(int argc, char** argv)
             std::printf("codefuse %s\n", CODEFUSE_VERSION);
             return 0;
         }
+        ignored += ignored.empty() ? "'" : " '";
+        ignored += argv[i];
+        ignored += "'";
     }
+    if (!ignored.empty())
+        std::fprintf(stderr, "codefuse: ignoring %s: the game takes no arguments (see 'codefuse --help')\n",
+                     ignored.c_str());
 
     fw::prepareApplication();
-    QApplication app(argc, argv);  // takes Qt's own options (-platform, -display, ...) out of argv
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationVersion(QStringLiteral(CODEFUSE_VERSION));
-
-    const QStringList rest = QApplication::arguments().mid(1);
-    if (!rest.isEmpty()) {
-        std::fprintf(stderr, "codefuse: unexpected argument '%s'; try 'codefuse --help'.\n",
-                     qPrintable(rest.constFirst()));
-        return 2;
-    }
+    // Ties the window to its desktop entry (Wayland's app id, the desktop's task list).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.codefuse.Codefuse"));
 
     SdlSoundEngine sound;
     QtHelpEngine help;

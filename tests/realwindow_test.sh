@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The real program in a real X server: it opens its window, a click and a double click on the
-# colour buttons put pegs in the first holes, and Exit ends the process with code 0.
+# The real program in a real X server: started with an argument it does not know, it notes it
+# and opens its window; a click and a double click on the colour buttons put pegs in the first
+# holes, and Exit ends the process with code 0.
 # Usage: realwindow_test.sh <path to codefuse>
 set -euo pipefail
 
@@ -34,12 +35,14 @@ mkdir -p "$work/config"
 printf '[Codefuse]\nNumberOfGuesses=12\nDuplicates=0\nSound Effects=0\nTimeLimit=15\n' \
     >"$work/config/$(basename "$game").ini"
 
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb CODEFUSE_SCALE=1 "$game" >"$work/game.log" 2>&1 &
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb CODEFUSE_SCALE=1 "$game" --no-such-option \
+    >"$work/game.log" 2>&1 &
 game_pid=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Codefuse$' | head -n1) ||
     fail "the game window did not appear"
 [ -n "$window" ] || fail "the game window did not appear"
+grep -q "^codefuse: ignoring '--no-such-option'" "$work/game.log" || fail "no note on the ignored argument"
 sleep 0.5  # the first paint
 
 # Positions in the window: a dialog unit is 2 pixels. Colour button c stands at

@@ -7,7 +7,11 @@
 
 namespace fw {
 
-QString installedDataDir() { return QStringLiteral(CODEFUSE_INSTALL_DATA_DIR); }
+QString installedDataDir()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QStringLiteral(CODEFUSE_DATA_DIR_FROM_BIN));
+}
 
 QString findDataFile(const QString& name)
 {

@@ -5,7 +5,9 @@
 
 namespace fw {
 
-// The folder data files are installed to, when they are not beside the program.
+// The folder data files are installed to, found from the executable's own folder by the
+// relative path fixed at configure time (<bindir>/../share/codefuse), so an installation
+// still works after being moved.
 QString installedDataDir();
 
 // Finds a data file (help book, sound) by its bare name: beside the executable first, as in

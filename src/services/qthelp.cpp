@@ -2,11 +2,15 @@
 #include "services/qthelp.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -31,10 +35,12 @@ public:
     {
     }
 
+    // A page's style sheet and pictures are named relative to the page.
     QVariant loadResource(int type, const QUrl& name) override
     {
-        if (name.scheme() == QLatin1String("qthelp"))
-            return m_engine->fileData(name);
+        const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        if (url.scheme() == QLatin1String("qthelp"))
+            return m_engine->fileData(url);
         return QTextBrowser::loadResource(type, name);
     }
 
@@ -97,12 +103,19 @@ private:
         // Closing the help never ends the program.
         setAttribute(Qt::WA_QuitOnClose, false);
         setWindowTitle(QStringLiteral("Codefuse Help"));
+        // The book is read in the desktop's own font at normal weight, not the game's bold
+        // dialog font, and its style sheet does the rest.
+        // Every property counts as set, or the game's bold weight would be filled in again.
+        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setResolveMask(QFont::AllPropertiesResolved);
+        setFont(font);
 
         m_browser = new HelpBrowser(m_engine, this);
         m_browser->setSource(home);
 
         m_indexPage = new QWidget;
         m_search = new QLineEdit;
+        m_search->setObjectName(QStringLiteral("indexFilter"));
         m_search->setPlaceholderText(QStringLiteral("Type a word to look up"));
         auto* indexLayout = new QVBoxLayout(m_indexPage);
         indexLayout->addWidget(m_search);
@@ -121,9 +134,22 @@ private:
         connect(m_engine->contentWidget(), &QHelpContentWidget::linkActivated, m_browser,
             [this](const QUrl& url) { m_browser->setSource(url); });
 
+        // Full-text search over the pages, on the index made when the book was built (the
+        // installed collection is read-only, so nothing is indexed here).
+        QHelpSearchEngine* searchEngine = m_engine->searchEngine();
+        auto* searchPage = new QWidget;
+        auto* searchLayout = new QVBoxLayout(searchPage);
+        searchLayout->addWidget(searchEngine->queryWidget());
+        searchLayout->addWidget(searchEngine->resultWidget(), 1);
+        connect(searchEngine->queryWidget(), &QHelpSearchQueryWidget::search, searchEngine,
+            [searchEngine] { searchEngine->search(searchEngine->queryWidget()->searchInput()); });
+        connect(searchEngine->resultWidget(), &QHelpSearchResultWidget::requestShowLink, m_browser,
+            [this](const QUrl& url) { m_browser->setSource(url); });
+
         m_tabs = new QTabWidget;
         m_tabs->addTab(m_indexPage, QStringLiteral("&Index"));
         m_tabs->addTab(m_engine->contentWidget(), QStringLiteral("&Contents"));
+        m_tabs->addTab(searchPage, QStringLiteral("&Search"));
 
         auto* splitter = new QSplitter;
         splitter->addWidget(m_tabs);

@@ -10,13 +10,14 @@ constexpr Style kText = WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP;
 constexpr const char* kTitleBlock =
     "Codefuse v. 1.00 for Windows 3.1\n"
     "\n"
-    "Copyright (c) 1994\n"
-    "The Codefuse Team.\n"
-    "All rights reserved.";
+    "Copyright (c) 2026\n"
+    "The Codefuse developers.\n"
+    "MIT License.";
 
+// The licence in brief; the LICENSE file holds its full text.
 constexpr const char* kTerms =
-    "Codefuse is free. Copy it and give it away as you like, but keep its files together and "
-    "do not sell it. It comes with no warranty of any kind.";
+    "Free under the MIT License: use, copy, change and sell it as you like, keeping this "
+    "notice. It comes with no warranty of any kind.";
 
 // A made-up workshop in a made-up town.
 constexpr const char* kAddress =

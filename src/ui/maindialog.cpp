@@ -13,6 +13,7 @@
 #include "ui/difficultydialog.h"
 #include "ui/losedialog.h"
 #include "ui/pictures.h"
+#include "ui/programicon.h"
 #include "ui/settingsdialog.h"
 #include "ui/soundeffect.h"
 #include "ui/windialog.h"
@@ -71,7 +72,7 @@ bool CMainDialog::OnInitDialog()
     fw::CDialog::OnInitDialog();
     CenterWindow();
     PlaySoundEffect("first.wav");
-    setWindowIcon(fw::LoadIcon(2));
+    setWindowIcon(ProgramIcon());
     m_timerId = static_cast<std::int16_t>(SetTimer(kTimerId, kTickMilliseconds));
     for (int c = 0; c < kColorCount; ++c) {
         m_colorButtons[c].AutoLoad(kColorButton + c, this);

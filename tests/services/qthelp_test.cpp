@@ -11,17 +11,25 @@
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
 
 #include "services/qthelp.h"
+#include "framework/application.h"
 #include "framework/dialog.h"
 #include "framework/messagebox.h"
 
@@ -47,6 +55,36 @@ QHelpIndexWidget* readyIndex(QWidget* window)
         }))
         return nullptr;
     return index;
+}
+
+// The pages (and their anchors) a full-text search for word finds, waiting for the search.
+QStringList searchPages(QWidget* window, const QString& word)
+{
+    auto* engine = window->findChild<QHelpEngine*>();
+    if (!engine)
+        return {QStringLiteral("no help engine")};
+    QHelpSearchEngine* search = engine->searchEngine();
+    bool done = false;
+    const auto connection = QObject::connect(search, &QHelpSearchEngine::searchingFinished, [&] { done = true; });
+    search->queryWidget()->setSearchInput(word);
+    QTest::keyClick(search->queryWidget()->findChild<QLineEdit*>(), Qt::Key_Return);
+    const bool finished = QTest::qWaitFor([&] { return done; });
+    QObject::disconnect(connection);
+    if (!finished)
+        return {QStringLiteral("search did not finish")};
+    QStringList pages;
+    for (const QHelpSearchResult& result : search->searchResults(0, search->searchResultCount()))
+        pages << result.url().fileName();
+    return pages;
+}
+
+// The first block of the shown page that is a heading of the given level.
+QTextBlock firstHeading(QTextBrowser* browser, int level)
+{
+    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().headingLevel() == level)
+            return b;
+    return {};
 }
 
 } // namespace
@@ -171,19 +209,27 @@ private slots:
         const QString builtBook = QFileInfo(builtCollection).dir().filePath(QStringLiteral("codefuse.qch"));
         const QString collection = dir.filePath(QStringLiteral("codefuse.qhc"));
         const QString book = dir.filePath(QStringLiteral("codefuse.qch"));
+        const QString builtIndex = QFileInfo(builtCollection).dir().filePath(QStringLiteral(".codefuse/fts"));
+        const QString index = dir.filePath(QStringLiteral(".codefuse/fts"));
         QVERIFY(QFile::copy(builtCollection, collection));
         QVERIFY(QFile::copy(builtBook, book));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".codefuse")));
+        QVERIFY(QFile::copy(builtIndex, index));
         const QByteArray collectionBefore = readAll(collection);
         const QByteArray bookBefore = readAll(book);
+        const QByteArray indexBefore = readAll(index);
         {
             QtHelpEngine help(collection);
             QVERIFY(help.request(nullptr, fw::HELP_INDEX, 0));
             QVERIFY(readyIndex(help.window()));
+            QCOMPARE(searchPages(help.window(), QStringLiteral("midnight")), QStringList{QStringLiteral("clocks.html")});
             QVERIFY(help.request(nullptr, fw::HELP_QUIT, 0));
         }
         QCOMPARE(readAll(collection), collectionBefore);
         QCOMPARE(readAll(book), bookBefore);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(readAll(index), indexBefore);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+        QCOMPARE(QDir(dir.filePath(QStringLiteral(".codefuse"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void everyIndexKeywordOpensAPage()
@@ -218,7 +264,7 @@ private slots:
         QVERIFY(help.request(nullptr, fw::HELP_INDEX, 0));
         QHelpIndexWidget* index = readyIndex(help.window());
         QVERIFY(index);
-        auto* search = help.window()->findChild<QLineEdit*>();
+        auto* search = help.window()->findChild<QLineEdit*>(QStringLiteral("indexFilter"));
         auto* browser = help.window()->findChild<QTextBrowser*>();
         QVERIFY(search && browser);
 
@@ -226,6 +272,82 @@ private slots:
         QCOMPARE(index->currentIndex().data().toString(), QStringLiteral("Easiest"));
         QTest::keyClick(search, Qt::Key_Return);
         QVERIFY(browser->source().path().endsWith(QStringLiteral("/difficulty.html")));
+    }
+
+    void pagesShowTheBooksStyleSheetAtNormalWeight()
+    {
+        // The game sets a bold font for its dialogs; the help window is not one of them.
+        const QFont before = QApplication::font();
+        QApplication::setFont(fw::dialogFont());
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        QtHelpEngine help(builtCollection);
+        QVERIFY(help.request(nullptr, fw::HELP_INDEX, 0));
+        QWidget* window = help.window();
+        auto* engine = window->findChild<QHelpEngine*>();
+        auto* browser = window->findChild<QTextBrowser*>();
+        QVERIFY(engine && browser);
+        QVERIFY(!browser->font().bold());
+        QVERIFY(!browser->document()->defaultFont().bold());
+
+        const QList<QUrl> pages = engine->files(engine->registeredDocumentations().value(0), QString(),
+                                                QStringLiteral("html"));
+        QVERIFY(pages.size() >= 10);
+        int tables = 0;
+        for (const QUrl& url : pages) {
+            const QString page = url.fileName();
+            browser->setSource(url);
+            // Headings in the book's dark red, from style.css.
+            const QTextBlock h1 = firstHeading(browser, 1);
+            QVERIFY2(h1.isValid(), qPrintable(page));
+            QCOMPARE(h1.begin().fragment().charFormat().foreground().color(), QColor(0x80, 0, 0));
+            // Body text at normal weight.
+            QTextBlock body = h1.next();
+            while (body.isValid() && (body.blockFormat().headingLevel() != 0 || body.text().isEmpty()
+                                      || QTextCursor(body).currentTable()))
+                body = body.next();
+            QVERIFY2(body.isValid(), qPrintable(page));
+            const QFont shown = body.begin().fragment().charFormat().font().resolve(browser->document()->defaultFont());
+            QVERIFY2(!shown.bold(), qPrintable(page + QLatin1String(": ") + body.text()));
+            // Table cells with the style sheet's one-pixel grey rules.
+            for (QTextFrame* frame : browser->document()->rootFrame()->childFrames()) {
+                if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                    const QTextTableCellFormat cell = table->cellAt(0, 0).format().toTableCellFormat();
+                    QCOMPARE(cell.leftBorder(), 1.0);
+                    QCOMPARE(cell.leftBorderBrush().color(), QColor(0x80, 0x80, 0x80));
+                    ++tables;
+                }
+            }
+        }
+        QVERIFY(tables > 0);
+    }
+
+    void searchFindsWordsInThePages_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("page");
+        // Words of the running text only, in no title or index keyword.
+        QTest::newRow("clocks") << "midnight" << "clocks.html";
+        QTest::newRow("winning") << "congratulates" << "winning.html";
+        QTest::newRow("board") << "twelve" << "board.html";
+        QTest::newRow("settings file") << "environment" << "settingsfile.html";
+    }
+
+    void searchFindsWordsInThePages()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, page);
+        QtHelpEngine help(builtCollection);
+        QVERIFY(help.request(nullptr, fw::HELP_INDEX, 0));
+        QVERIFY(searchPages(help.window(), QStringLiteral("xylophone")).isEmpty());
+        QCOMPARE(searchPages(help.window(), word), QStringList{page});
+
+        // A result opens its page.
+        auto* engine = help.window()->findChild<QHelpEngine*>();
+        auto* browser = help.window()->findChild<QTextBrowser*>();
+        emit engine->searchEngine()->resultWidget()->requestShowLink(
+            engine->searchEngine()->searchResults(0, 1).value(0).url());
+        QCOMPARE(browser->source().fileName(), page);
+        QVERIFY(browser->toPlainText().contains(word, Qt::CaseInsensitive));
     }
 
     void everyContentsEntryOpensAPage()

@@ -4,7 +4,8 @@
 // background. Run by the build; nothing here is hand-edited artwork on disk.
 //
 //   codefuse_artgen <dir>            bitmap/{id,name}/<id or name>.bmp, icon/{id,name}/<...>.png
-//   codefuse_artgen --hicolor <dir>  <n>x<n>/codefuse.png, the program icon for the desktop
+//   codefuse_artgen --hicolor <dir>  codefuse-16.xpm, codefuse-32.xpm: the program icon's two
+//                                    drawings, which tools/iconset turns into the desktop's sizes
 
 #include <algorithm>
 #include <array>
@@ -252,14 +253,16 @@ Colour IconColour(char ch)
     throw std::runtime_error(std::string("unknown colour in an icon: ") + ch);
 }
 
-Canvas Icon(const std::array<std::string_view, 32>& rows)
+template <std::size_t N>
+Canvas Icon(const std::array<std::string_view, N>& rows)
 {
-    Canvas c(32, 32, Clear);
-    for (int y = 0; y < 32; ++y) {
-        if (rows[y].size() != 32)
-            throw std::runtime_error("icon row " + std::to_string(y) + " is not 32 pixels wide");
-        for (int x = 0; x < 32; ++x)
-            c.set(x, y, IconColour(rows[y][x]));
+    constexpr int n = int(N);
+    Canvas c(n, n, Clear);
+    for (int y = 0; y < n; ++y) {
+        if (rows[std::size_t(y)].size() != N)
+            throw std::runtime_error("icon row " + std::to_string(y) + " is not " + std::to_string(n) + " pixels wide");
+        for (int x = 0; x < n; ++x)
+            c.set(x, y, IconColour(rows[std::size_t(y)][std::size_t(x)]));
     }
     return c;
 }
@@ -298,6 +301,27 @@ constexpr std::array<std::string_view, 32> kLoseIcon{
     "...............W......DDDKKDDD..",
     "...............R.......DDDDDD...",
     "........................DDDD....",
+};
+
+// The same burst stick redrawn for 16 pixels, where halving the large one would lose its
+// outline; the small desktop sizes are made from it.
+constexpr std::array<std::string_view, 16> kLoseIcon16{
+    "................",
+    "..KK............",
+    ".KRWK...Y.......",
+    "KrRRWK..........",
+    "KrrRRWK...R.....",
+    ".DKrrRRRYR......",
+    "..DKrRYYYYR.....",
+    "...DRYYWWYYR..Y.",
+    ".R..RYYWWYYR....",
+    "....RRYYYYRK....",
+    "......RYYRKWK...",
+    "....Y..RRKrRWK..",
+    ".........KrrRWK.",
+    "..........KrrRK.",
+    "...........DKKDD",
+    "............DDD.",
 };
 
 // "IDI_WIN": the stick intact, its fuse burning at the upper-left end.
@@ -530,13 +554,37 @@ void WriteBoardArt(const fs::path& dir)
     WriteFile(dir / "icon" / "name" / "IDI_WIN.png", Png(Icon(kWinIcon), 1));
 }
 
-// The program icon for the desktop at whole multiples of its 32 pixels.
+// X PixMap: the pixel table as C text with a colour map, which image libraries read as it is.
+void WriteXpm(const fs::path& path, const Canvas& c)
+{
+    std::string text = "/* XPM */\nstatic const char *codefuse[] = {\n";
+    text += "\"" + std::to_string(c.width()) + " " + std::to_string(c.height()) + " 17 1\",\n";
+    const std::string keys = "0123456789abcdef.";
+    text += "\". c None\",\n";
+    for (std::size_t i = 0; i < kPalette.size(); ++i) {
+        char rgb[8];
+        std::snprintf(rgb, sizeof rgb, "#%02X%02X%02X", kPalette[i].r, kPalette[i].g, kPalette[i].b);
+        text += "\"" + std::string(1, keys[i]) + " c " + rgb + "\",\n";
+    }
+    for (int y = 0; y < c.height(); ++y) {
+        text += "\"";
+        for (int x = 0; x < c.width(); ++x)
+            text += keys[c.at(x, y)];
+        text += y + 1 < c.height() ? "\",\n" : "\"\n";
+    }
+    text += "};\n";
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+// The program icon's drawings for the desktop.
 void WriteDesktopIcons(const fs::path& dir)
 {
-    for (int scale : {1, 2, 4, 8}) {
-        const std::string size = std::to_string(32 * scale);
-        WriteFile(dir / (size + "x" + size) / "codefuse.png", Png(Icon(kLoseIcon), scale));
-    }
+    WriteXpm(dir / "codefuse-16.xpm", Icon(kLoseIcon16));
+    WriteXpm(dir / "codefuse-32.xpm", Icon(kLoseIcon));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "framework/application.h"
 
+#include "framework/accessibleitem.h"
 #include "framework/dialog.h"
 
 #include <QApplication>
@@ -148,6 +149,7 @@ void setupApplication()
     app->setProperty("codefuseSetUp", true);
     QApplication::setStyle(new CodefuseStyle);
     QApplication::setFont(dialogFont());
+    InstallAccessibleItems();
 }
 
 QFont dialogFont()

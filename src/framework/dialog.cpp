@@ -195,10 +195,16 @@ void CDialog::BuildControls()
             if (m_template.controls[j].style & WS_TABSTOP)
                 buddy = made[j];
         }
-        if (text.contains(QLatin1Char('&')) && buddy)
+        if (text.contains(QLatin1Char('&')) && buddy) {
             label->setBuddy(buddy);
-        else
-            label->setText(withoutMnemonic(text));
+            continue;
+        }
+        label->setText(withoutMnemonic(text));
+        // A text right before a drop-down list names it: screen readers read the two together.
+        // Without an '&' the buddy adds no shortcut and draws nothing.
+        if (i + 1 < made.size() && m_template.controls[i + 1].kind == ControlClass::ComboBox
+            && !text.contains(QLatin1Char('&')))
+            label->setBuddy(made[i + 1]);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "ui/losedialog.h"
 
 #include "settings/gamesettings.h"
+#include "ui/boardaccessible.h"
 #include "ui/maintemplate.h"
 #include "ui/pictures.h"
 #include "ui/soundeffect.h"
@@ -43,6 +44,7 @@ CLoseDialog::CLoseDialog(const std::int16_t* code, QWidget* pParent)
 {
     for (std::size_t i = 0; i < m_code.size(); ++i)
         m_code[i] = code[i];
+    AddAnswerItem(*this, code);
 }
 
 bool CLoseDialog::OnInitDialog()

@@ -94,6 +94,7 @@ void CMainDialog::StartNewGame()
         if (QWidget* number = GetDlgItem(kRowNumber + r))
             number->setVisible(r + 1 <= guesses);
     }
+    m_accessibility.Update();
 }
 
 void CMainDialog::OnPaint()
@@ -172,6 +173,7 @@ void CMainDialog::OnColorClick(std::int16_t colour)
         return;
     // The finished row stays on show behind the dialog that follows.
     RefreshBoard();
+    m_accessibility.Update();
     if (placed.won) {
         // Counted first, so the scoreboard behind the dialog already shows it.
         m_game.RecordWin();
@@ -214,6 +216,8 @@ void CMainDialog::OnTimer(int)
     // Also while minimised: a game can still be lost on time.
     if (tick.changed)
         RefreshBoard();
+    if (tick.changed)
+        m_accessibility.Update();
     if (tick.expired) {
         AnnounceLoss();
         OnNewGame();

@@ -10,6 +10,7 @@
 #include "framework/bitmapbutton.h"
 #include "framework/dialog.h"
 #include "game/gamestate.h"
+#include "ui/boardaccessible.h"
 #include "ui/maintemplate.h"
 
 class CMainDialog : public fw::CDialog {
@@ -59,6 +60,7 @@ private:
 
     fw::CBitmapButton m_colorButtons[kColorCount];
     GameState m_game;
+    CBoardAccessibility m_accessibility{*this};  // after the controls and the game it reads
     std::int16_t m_timerId = 0;
     bool m_buttonSymbols = false;  // the colour buttons show the marked pictures
 };

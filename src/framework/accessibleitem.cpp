@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+#include "framework/accessibleitem.h"
+
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QWidget>
+#include <QWindow>
+
+namespace fw {
+namespace {
+
+QAccessibleInterface* interfaceOf(QObject* object)
+{
+    return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+}
+
+int indexOfItem(const QObject* parent, const QAccessibleInterface* child)
+{
+    if (!child)
+        return -1;
+    const auto items = CAccessibleItem::ItemsOf(parent);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i] == child->object())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+class ItemAccessible : public QAccessibleObject {
+public:
+    explicit ItemAccessible(CAccessibleItem* item) : QAccessibleObject(item) {}
+
+    CAccessibleItem* item() const { return static_cast<CAccessibleItem*>(object()); }
+
+    QWindow* window() const override
+    {
+        QWidget* dialog = item()->Dialog();
+        return dialog ? dialog->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override { return interfaceOf(item()->parent()); }
+    int childCount() const override { return static_cast<int>(CAccessibleItem::ItemsOf(item()).size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto items = CAccessibleItem::ItemsOf(item());
+        return index >= 0 && index < items.size() ? interfaceOf(items[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexOfItem(item(), child); }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (CAccessibleItem* i : CAccessibleItem::ItemsOf(item())) {
+            if (i->ScreenRect().contains(x, y))
+                return interfaceOf(i);
+        }
+        return nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: return item()->Name();
+        case QAccessible::Description: return item()->Description();
+        default: return {};
+        }
+    }
+    QRect rect() const override { return item()->ScreenRect(); }
+    QAccessible::Role role() const override { return item()->Role(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        const QWidget* dialog = item()->Dialog();
+        if (!dialog || !dialog->isVisible()) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        return s;
+    }
+};
+
+// A dialog as Qt shows any dialog, with its items after its controls.
+class DialogAccessible : public QAccessibleWidget {
+public:
+    explicit DialogAccessible(QWidget* dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+
+    int childCount() const override
+    {
+        return QAccessibleWidget::childCount() + static_cast<int>(CAccessibleItem::ItemsOf(object()).size());
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int controls = QAccessibleWidget::childCount();
+        if (index < controls)
+            return QAccessibleWidget::child(index);
+        const auto items = CAccessibleItem::ItemsOf(object());
+        return index - controls < items.size() ? interfaceOf(items[index - controls]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const int item = indexOfItem(object(), child);
+        return item >= 0 ? QAccessibleWidget::childCount() + item : QAccessibleWidget::indexOfChild(child);
+    }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("fw::CAccessibleItem"))
+        return new ItemAccessible(static_cast<CAccessibleItem*>(object));
+    if (className == QLatin1String("fw::CDialog") && object->isWidgetType())
+        return new DialogAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+CAccessibleItem::CAccessibleItem(QAccessible::Role role, const QString& name, QObject* parent, const QRect& area)
+    : QObject(parent)
+    , m_role(role)
+    , m_area(area)
+    , m_name(name)
+{
+    // The dialog may already have had Qt's plain interface made for it, by an event sent while
+    // it was still being built; it must be ours to list the items. Nothing has seen it yet.
+    if (parent && parent->isWidgetType()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(parent);
+        if (iface && !dynamic_cast<DialogAccessible*>(iface)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+            QAccessible::queryAccessibleInterface(parent);
+        }
+    }
+}
+
+void CAccessibleItem::SetName(const QString& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+QWidget* CAccessibleItem::Dialog() const
+{
+    for (QObject* o = parent(); o; o = o->parent()) {
+        if (o->isWidgetType())
+            return static_cast<QWidget*>(o);
+    }
+    return nullptr;
+}
+
+QRect CAccessibleItem::ScreenRect() const
+{
+    QWidget* dialog = Dialog();
+    if (!dialog || m_area.isEmpty())
+        return {};
+    return QRect(dialog->mapToGlobal(m_area.topLeft()), m_area.size());
+}
+
+void CAccessibleItem::AnnounceCreated()
+{
+    QAccessibleEvent event(this, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&event);
+}
+
+void CAccessibleItem::Withdraw()
+{
+    QAccessibleEvent event(this, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&event);
+    delete this;
+}
+
+QList<CAccessibleItem*> CAccessibleItem::ItemsOf(const QObject* parent)
+{
+    QList<CAccessibleItem*> items;
+    if (!parent)
+        return items;
+    for (QObject* child : parent->children()) {
+        if (auto* item = qobject_cast<CAccessibleItem*>(child))
+            items.append(item);
+    }
+    return items;
+}
+
+void InstallAccessibleItems()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(factory);
+}
+
+} // namespace fw

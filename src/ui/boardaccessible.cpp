@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "ui/boardaccessible.h"
+
+#include <QAccessible>
+
+#include "framework/accessibleitem.h"
+#include "ui/maindialog.h"
+#include "ui/maintemplate.h"
+
+using namespace mainwnd;
+
+namespace {
+
+// In colour number order.
+const char* const kColourNames[kColorCount] = {"red", "yellow", "green", "blue", "dark red", "magenta"};
+const char* const kButtonNames[kColorCount] = {"Red", "Yellow", "Green", "Blue", "Dark red", "Magenta"};
+
+// Every picture of the board is 25 x 25 pixels with its top-left on its anchor; the rows stand
+// 24 pixels apart, so the area of one row stops where the next begins.
+constexpr QSize kCell(25, 24);
+
+QRect anchorsArea(const fw::CDialog& dialog, std::initializer_list<int> ids, QSize cell = kCell)
+{
+    QRect area;
+    for (int id : ids)
+        area |= QRect(dialog.ControlRect(id).topLeft(), cell);
+    return area;
+}
+
+QRect clockArea(const fw::CDialog& dialog, int first, int count)
+{
+    QRect area;
+    for (int id = first; id < first + count; ++id)
+        area |= dialog.ControlRect(id);
+    return area;
+}
+
+QString colourName(std::int16_t colour)
+{
+    return colour >= 0 && colour < kColorCount ? QString::fromLatin1(kColourNames[colour])
+                                               : QStringLiteral("empty");
+}
+
+QString rowName(const GameState& game, int row)
+{
+    const std::int16_t* pegs = game.m_guesses + kHolesPerRow * row;
+    QString name = QStringLiteral("Row %1: %2").arg(row + 1).arg(ColourList(pegs, kHolesPerRow));
+    // Scored once its last hole is filled, as the window draws the counts.
+    if (pegs[kHolesPerRow - 1] != kEmptyHole)
+        name += QStringLiteral(" \u2014 %1 in place, %2 elsewhere").arg(game.CountExact(row)).arg(game.CountColorOnly(row));
+    return name;
+}
+
+// The clocks' digits as a person would say them, to the minute: the name changes, and is
+// announced, once a minute.
+QString currentTimeName(const char* text)
+{
+    const QString digits = QString::fromLatin1(text);
+    if (digits.size() < 4)
+        return QStringLiteral("Current time");
+    return QStringLiteral("Current time: %1:%2").arg(digits.left(2).toInt()).arg(digits.mid(2, 2));
+}
+
+QString remainingTimeName(const char* text)
+{
+    const QString digits = QString::fromLatin1(text);
+    if (digits.size() < 4)
+        return QStringLiteral("Time remaining");
+    const int minutes = digits.left(2).toInt();
+    if (minutes == 0)
+        return digits.mid(2, 2).toInt() == 0 ? QStringLiteral("Time remaining: none")
+                                             : QStringLiteral("Time remaining: less than a minute");
+    return QStringLiteral("Time remaining: %1 minute%2").arg(minutes).arg(minutes == 1 ? "" : "s");
+}
+
+void setAccessibleName(QWidget* w, const QString& name)
+{
+    if (!w || w->accessibleName() == name)
+        return;
+    w->setAccessibleName(name);
+}
+
+} // namespace
+
+QString ColourList(const std::int16_t* pegs, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << colourName(pegs[i]);
+    return names.join(QStringLiteral(", "));
+}
+
+CBoardAccessibility::CBoardAccessibility(CMainDialog& window)
+    : m_window(window)
+{
+    for (int c = 0; c < kColorCount; ++c) {
+        QWidget* button = window.GetDlgItem(kColorButton + c);
+        if (!button)
+            continue;
+        button->setAccessibleName(QString::fromLatin1(kButtonNames[c]));
+        button->setAccessibleDescription(
+            QStringLiteral("Places a %1 peg in the next empty hole. Key %2 does the same.")
+                .arg(QString::fromLatin1(kColourNames[c]))
+                .arg(c + 1));
+    }
+    const QRect board = anchorsArea(window, {kPegAnchor, kColorOnlyAnchor + kRowCount - 1});
+    m_board = new fw::CAccessibleItem(QAccessible::List, QStringLiteral("Board"), &window, board);
+    m_currentTime = new fw::CAccessibleItem(QAccessible::StaticText, QStringLiteral("Current time"), &window,
+                                            clockArea(window, kCurrentClockAnchor, 8));
+    m_remainingTime = new fw::CAccessibleItem(QAccessible::StaticText, QStringLiteral("Time remaining"), &window,
+                                              clockArea(window, kRemainingClockAnchor, 5));
+}
+
+void CBoardAccessibility::Update()
+{
+    const GameState& game = m_window.Game();
+
+    std::size_t rows = 0;
+    for (int r = 0; r < kRowCount; ++r) {
+        const QWidget* number = m_window.GetDlgItem(kRowNumber + r);
+        if ((number && !number->isHidden()) || game.m_guesses[kHolesPerRow * r] != kEmptyHole)
+            rows = static_cast<std::size_t>(r) + 1;
+    }
+    while (m_rows.size() > rows) {
+        m_rows.back()->Withdraw();
+        m_rows.pop_back();
+    }
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+        m_rows[r]->SetName(rowName(game, static_cast<int>(r)));
+    while (m_rows.size() < rows) {
+        const int r = static_cast<int>(m_rows.size());
+        const int hole = kPegAnchor + kHolesPerRow * r;
+        auto* row = new fw::CAccessibleItem(
+            QAccessible::ListItem, rowName(game, r), m_board,
+            anchorsArea(m_window, {hole, hole + kHolesPerRow - 1, kExactAnchor + r, kColorOnlyAnchor + r}));
+        m_rows.push_back(row);
+        row->AnnounceCreated();
+    }
+
+    m_currentTime->SetName(currentTimeName(game.m_currentTimeText));
+    m_remainingTime->SetName(remainingTimeName(game.m_remainingTimeText));
+    setAccessibleName(m_window.GetDlgItem(kGamesPlayedText), QStringLiteral("Games played: %1").arg(game.m_gamesPlayed));
+    setAccessibleName(m_window.GetDlgItem(kGamesWonText),
+                      QStringLiteral("Games won: %1 (%2%)").arg(game.m_gamesWon).arg(game.WinPercentage()));
+}
+
+void AddAnswerItem(fw::CDialog& dialog, const std::int16_t* code)
+{
+    new fw::CAccessibleItem(QAccessible::StaticText,
+                            QStringLiteral("Answer: %1").arg(ColourList(code, kHolesPerRow)), &dialog,
+                            anchorsArea(dialog, {kPegAnchor, kPegAnchor + kHolesPerRow - 1}, QSize(25, 25)));
+}

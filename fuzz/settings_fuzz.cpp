@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The settings store against arbitrary files. An input is a setting to write (first byte: which
-// one; next two: the value) followed by the bytes of the settings file. For every input the
+// one; next two: the value), a size byte, then the bytes of the settings file. A size byte with
+// its three high bits set puts a comment line before those bytes that brings the file to within
+// 64 bytes either side of the size limit, so small inputs reach the limit too (and only one
+// input in eight pays for a large file). For every input the
 // store must read values in range that follow the digits-only rule, and a write must change
 // only that one line, read back as written, change nothing when repeated and leave no
 // temporary file behind.
@@ -125,11 +128,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 3)
+    if (size < 4)
         return 0;
     const Setting& setting = kSettings[data[0] % 4];
     const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(data[1] | (data[2] << 8)));
-    const std::string before(reinterpret_cast<const char*>(data) + 3, size - 3);
+    std::string before(reinterpret_cast<const char*>(data) + 4, size - 4);
+    if ((data[3] & 0xE0) == 0xE0) {
+        const std::size_t target = kMaxProfileFileSize - 64 + 4 * (data[3] & 0x1F);
+        if (before.size() + 2 < target)
+            before.insert(0, ";" + std::string(target - before.size() - 2, '-') + "\n");
+    }
     {
         std::ofstream out(g_ini, std::ios::binary | std::ios::trunc);
         out.write(before.data(), static_cast<std::streamsize>(before.size()));

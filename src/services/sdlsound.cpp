@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include "framework/datafiles.h"
 
 namespace {
@@ -19,6 +21,25 @@ namespace {
 // SDL's own messages (a missing driver, a device that would not open) are not the player's
 // business; the game is silent instead.
 void DiscardSdlMessage(void*, int, SDL_LogPriority, const char*) {}
+
+// ALSA, which SDL tries when no sound server answers, writes its complaints about a missing
+// card straight to stderr, at every try. Its handler is set through the library SDL will load.
+void DiscardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAudioLibraries()
+{
+    SDL_LogSetOutputFunction(&DiscardSdlMessage, nullptr);
+    static const bool alsaSilenced = [] {
+        void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL); // kept for the run
+        if (!alsa)
+            return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        const auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
+        return set && set(&DiscardAlsaMessage) == 0;
+    }();
+    (void)alsaSilenced;
+}
 
 class SdlAudioDevice final : public AudioDevice {
 public:
@@ -29,7 +50,7 @@ public:
 
     bool open(Format& format, Render render) override
     {
-        SDL_LogSetOutputFunction(&DiscardSdlMessage, nullptr);
+        SilenceAudioLibraries();
         // The audio subsystem brings up SDL's events, whose Ctrl+C handler would swallow the
         // signal that should end the program.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

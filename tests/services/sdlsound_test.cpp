@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include <QCoreApplication>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +376,31 @@ TEST_F(SoundEngineTest, AnAudioDeviceThatCannotOpenIsSilentAndHarmless)
     SdlSoundEngine engine(soundDir());
     engine.play("short.wav");
     EXPECT_TRUE(waitFor(Heard::Short));
+}
+
+// Where no card exists, ALSA (and SDL) would complain on the terminal at every try.
+TEST_F(SoundEngineTest, ADeviceThatCannotOpenSaysNothingOnTheTerminal)
+{
+    useDriver("alsa");
+    ::setenv("ALSA_CONFIG_PATH", (root() / "no-card.conf").c_str(), 1); // a card that does not exist
+    writeBytes(root() / "no-card.conf", "pcm.!default { type hw card nosuchcard }\n");
+    const std::filesystem::path captured = root() / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    ::close(file);
+    {
+        SdlSoundEngine engine(soundDir());
+        engine.play("short.wav");
+    } // the device was tried for the sound before the engine ends
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::unsetenv("ALSA_CONFIG_PATH");
+    EXPECT_EQ(TempConfigTest::readFile(captured), "");
+    EXPECT_FALSE(output().exists());
 }
 
 TEST_F(SoundEngineTest, SoundEffectsOffNeverReachTheDeviceAndSwitchingOnNeedsNoRestart)

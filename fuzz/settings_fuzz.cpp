@@ -142,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(g_ini, std::ios::binary | std::ios::trunc);
         out.write(before.data(), static_cast<std::streamsize>(before.size()));
     }
+    Check(Slurp(g_ini) == before, "the fuzzer itself could not write the file whole");
     const bool usable = before.size() <= kMaxProfileFileSize;
     CheckReads(usable);
 

@@ -148,7 +148,8 @@ private:
     void render(std::uint8_t* buffer, std::size_t bytes)
     {
         const std::size_t n = std::min(bytes, m_sound.size() - m_position);
-        std::memcpy(buffer, m_sound.data() + m_position, n);
+        if (n > 0) // without a sound there is no data to copy from
+            std::memcpy(buffer, m_sound.data() + m_position, n);
         m_position += n;
         std::memset(buffer + n, 0, bytes - n);
     }

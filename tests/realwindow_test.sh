@@ -43,38 +43,46 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Codefuse$' | he
     fail "the game window did not appear"
 [ -n "$window" ] || fail "the game window did not appear"
 grep -q "^codefuse: ignoring '--no-such-option'" "$work/game.log" || fail "no note on the ignored argument"
-sleep 0.5  # the first paint
+eval "$(xdotool getwindowgeometry --shell "$window")"    # X and Y of the window
+
+pixel() {  # x y in the window -> #RRGGBB of the latest screenshot
+    convert "$work/shot.png" -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- |
+        grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F
+}
+# Takes screenshots until the window shows colour at x y, for at most 20 seconds.
+wait_for_pixel() {  # x y colour
+    local deadline=$((SECONDS + 20))
+    while :; do
+        import -window root "$work/shot.png"
+        [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
 
 # Positions in the window: a dialog unit is 2 pixels. Colour button c stands at
 # (13 + 16c, 188) units and is 25 x 25 pixels; the peg of hole k in row 1 at (25 + 13k, 37).
 click_at() {  # x y [repeat]
     xdotool mousemove --window "$window" "$1" "$2" click --repeat "${3:-1}" --delay 60 1
-    sleep 0.4
 }
 colour_button_x() { echo $((2 * (13 + 16 * $1) + 12)); }
 colour_button_y=$((2 * 188 + 12))
+peg_x() { echo $((2 * (25 + 13 * $1) + 11)); }
+peg_y=$((2 * 37 + 11))
 
-click_at "$(colour_button_x 3)" "$colour_button_y"       # blue
-click_at "$(colour_button_x 1)" "$colour_button_y" 2     # yellow, double click: two pegs
-
-eval "$(xdotool getwindowgeometry --shell "$window")"    # X and Y of the window
-import -window root "$work/shot.png"
-
-pixel() {  # x y in the window -> #RRGGBB of the screenshot
-    convert "$work/shot.png" -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- |
-        grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F
-}
-peg_centre() { pixel $((2 * (25 + 13 * $1) + 11)) $((2 * 37 + 11)); }
+# The first paint: the red colour button shows.
+wait_for_pixel "$(colour_button_x 0)" "$colour_button_y" '#FF0000' || fail "the window was never painted"
 
 expect_peg() {  # hole colour name
-    local got
-    got=$(peg_centre "$1")
-    [ "$got" = "$2" ] || fail "hole $(($1 + 1)) shows $got, expected $3 ($2)"
+    wait_for_pixel "$(peg_x "$1")" "$peg_y" "$2" ||
+        fail "hole $(($1 + 1)) shows $(pixel "$(peg_x "$1")" "$peg_y"), expected $3 ($2)"
 }
+click_at "$(colour_button_x 3)" "$colour_button_y"       # blue
 expect_peg 0 '#0000FF' "a blue peg"
+click_at "$(colour_button_x 1)" "$colour_button_y" 2     # yellow, double click: two pegs
 expect_peg 1 '#FFFF00' "a yellow peg"
 expect_peg 2 '#FFFF00' "a yellow peg"
-expect_peg 3 '#C0C0C0' "an empty hole"
+[ "$(pixel "$(peg_x 3)" "$peg_y")" = '#C0C0C0' ] || fail "hole 4 shows $(pixel "$(peg_x 3)" "$peg_y"), expected an empty hole"
 
 # E&xit: (188, 194) units, 46 x 12.
 click_at $((2 * 188 + 46)) $((2 * 194 + 12))

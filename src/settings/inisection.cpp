@@ -18,12 +18,17 @@ std::string CIniSection::SectionName()
     return LoadStringResource(IDS_PRODUCTNAME);
 }
 
+std::string_view CIniSection::PeekString(std::string_view key)
+{
+    std::string_view value;
+    if (!PeekProfileString(SectionName(), key, value))
+        return {};
+    return value.substr(0, kMaxValueLength);
+}
+
 std::string CIniSection::ReadString(const std::string& key) const
 {
-    std::string value = GetProfileString(SectionName(), key, std::string());
-    if (value.size() > kMaxValueLength)
-        value.resize(kMaxValueLength);
-    return value;
+    return std::string(PeekString(key));
 }
 
 ProfileWriteResult CIniSection::WriteString(const std::string& key, const std::string& value) const
@@ -33,7 +38,7 @@ ProfileWriteResult CIniSection::WriteString(const std::string& key, const std::s
 
 std::int16_t CIniSection::ReadInt(const std::string& key, std::int16_t defaultValue) const
 {
-    const std::string text = ReadString(key);
+    const std::string_view text = PeekString(key);
     if (text.empty())
         return defaultValue;
     // Reduced as we go, so any length of digits stays in range. Compared as bytes, not with

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "settings/profile.h"
 
@@ -31,4 +32,6 @@ public:
 
 private:
     static std::string SectionName();
+    // ReadString without the copy; valid until the next read.
+    static std::string_view PeekString(std::string_view key);
 };

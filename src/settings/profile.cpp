@@ -2,11 +2,14 @@
 #include "settings/profile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -97,36 +100,75 @@ std::optional<std::string> ResolveLinks(std::string path)
 
 // ---- Reading the file -------------------------------------------------------------------
 
-// The whole file; nullopt with errno set when it cannot be read (ENOENT when missing).
-// Gives the file's permission bits through mode when asked.
-std::optional<std::string> ReadWholeFile(const std::string& path, mode_t* mode = nullptr)
+// The byte-order mark some editors put at the start of a UTF-8 file. The classic profile
+// functions skipped it, so the first section header is still found behind it.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+enum class FileState { Text, Missing, NotRegular, TooLarge, Failed };
+
+// Opens path for reading without ever blocking (a FIFO would wait for a writer) and without
+// taking it as a controlling terminal; gives the descriptor and what fstat says of it.
+// Only a regular file of at most kMaxProfileFileSize bytes is Text; errno is set on Failed.
+FileState OpenSettingsFile(const char* path, int& fd, struct stat& st)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
-    if (mode) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0)
-            *mode = st.st_mode & 07777;
+        return errno == ENOENT ? FileState::Missing : FileState::Failed;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return FileState::Failed;
     }
-    std::string text;
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+    FileState state = FileState::Text;
+    if (!S_ISREG(st.st_mode))
+        state = FileState::NotRegular;
+    else if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > kMaxProfileFileSize)
+        state = FileState::TooLarge;
+    if (state != FileState::Text)
+        ::close(fd);
+    return state;
+}
+
+// Reads the st.st_size bytes fstat reported into buffer and closes fd: one read for a file on
+// a local disk. The file may have shrunk since; it cannot have grown past the buffer.
+bool ReadOpenedFile(int fd, const struct stat& st, char* buffer, std::size_t& length)
+{
+    const auto size = static_cast<std::size_t>(st.st_size);
+    length = 0;
+    while (length < size) {
+        const ssize_t n = ::read(fd, buffer + length, size - length);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int err = errno;
             ::close(fd);
             errno = err;
-            return std::nullopt;
+            return false;
         }
         if (n == 0)
             break;
-        text.append(buf, static_cast<std::size_t>(n));
+        length += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return text;
+    return true;
+}
+
+// The text of the settings file for a read, in a buffer of this thread's that the next read
+// reuses; empty for anything that is not a readable regular file within the size limit.
+std::string_view ReadForLookup(const char* path)
+{
+    thread_local std::unique_ptr<char[]> buffer;
+    int fd = -1;
+    struct stat st {};
+    if (OpenSettingsFile(path, fd, st) != FileState::Text)
+        return {};
+    if (!buffer)
+        buffer.reset(new char[kMaxProfileFileSize]);
+    std::size_t length = 0;
+    if (!ReadOpenedFile(fd, st, buffer.get(), length))
+        return {};
+    return {buffer.get(), length};
 }
 
 // ---- The INI text -----------------------------------------------------------------------
@@ -217,6 +259,9 @@ std::optional<Entry> EntryOf(std::string_view text, Span line)
 
 std::string_view View(std::string_view text, Span s) { return text.substr(s.begin, s.end - s.begin); }
 
+// Where the INI text begins: behind the byte-order mark, when there is one.
+std::size_t BodyStart(std::string_view text) { return text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0; }
+
 // Where a key sits in the text: the first section of that name, the first key of that name
 // in it, or where either would have to be added.
 struct Location {
@@ -230,7 +275,7 @@ Location Find(std::string_view text, std::string_view section, std::string_view 
 {
     Location loc;
     bool inSection = false;
-    for (std::size_t pos = 0; pos < text.size();) {
+    for (std::size_t pos = BodyStart(text); pos < text.size();) {
         const Line line = LineAt(text, pos);
         pos = line.next;
         if (const auto header = SectionHeader(text, line.text)) {
@@ -268,8 +313,7 @@ std::string LineEnding(std::string_view text)
     return (at + 1 < text.size() && text[at + 1] == '\n') ? "\r\n" : "\r";
 }
 
-std::string WithValue(std::string text, const std::string& section, const std::string& key,
-                      const std::string& value)
+std::string WithValue(std::string text, std::string_view section, std::string_view key, std::string_view value)
 {
     const Location loc = Find(text, section, key);
     const std::string eol = LineEnding(text);
@@ -283,18 +327,19 @@ std::string WithValue(std::string text, const std::string& section, const std::s
         text.replace(old.begin, old.end - old.begin, value);
         return text;
     }
-    const std::string entry = key + "=" + value + eol;
+    std::string entry;
+    entry.append(key).append("=").append(value).append(eol);
     if (loc.sectionFound) {
         text.insert(loc.sectionContentEnd, (loc.sectionEndsWithoutEol ? eol : std::string()) + entry);
         return text;
     }
-    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+    if (text.size() > BodyStart(text) && text.back() != '\n' && text.back() != '\r')
         text += eol;
-    text += "[" + section + "]" + eol + entry;
+    text.append("[").append(section).append("]").append(eol).append(entry);
     return text;
 }
 
-std::optional<std::string> Lookup(std::string_view text, std::string_view section, std::string_view key)
+std::optional<std::string_view> Lookup(std::string_view text, std::string_view section, std::string_view key)
 {
     const Location loc = Find(text, section, key);
     if (!loc.entry)
@@ -302,15 +347,23 @@ std::optional<std::string> Lookup(std::string_view text, std::string_view sectio
     std::string_view value = View(text, loc.entry->value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    return value;
 }
 
 // ---- Writing the file -------------------------------------------------------------------
 
+ProfileWriteResult Failure(const std::string& path, std::string reason)
+{
+    return {false, false, path, std::move(reason)};
+}
+
 ProfileWriteResult Failure(const std::string& path, int err)
 {
-    return {false, path, std::strerror(err)};
+    return Failure(path, std::strerror(err));
 }
+
+const char kNotRegular[] = "it is not a regular file";
+const char kTooLarge[] = "it is larger than 64 KB, too large for a settings file";
 
 bool WriteAll(int fd, std::string_view data)
 {
@@ -326,13 +379,48 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
+// Temporary files are ".<name>.XXXXXX" beside the file they replace (mkstemp fills in the Xs).
+std::string TemporaryPrefix(const std::string& target)
+{
+    const auto slash = target.rfind('/');
+    return "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+}
+
+bool IsTemporaryOf(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+        return false;
+    for (const char c : name.substr(prefix.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes what a write killed half-way left behind. Only called under the lock, when no other
+// copy of the game can be in the middle of a write.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    DIR* dir = ::opendir(DirName(target).c_str());
+    if (!dir)
+        return;
+    const std::string prefix = TemporaryPrefix(target);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, prefix))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // Puts text in place of the file at target in one step: a reader sees the old file or the
 // new one, never a part; a failure leaves the old file untouched. Sets errno on failure.
-bool ReplaceFile(const std::string& target, const std::string& text, mode_t mode)
+bool ReplaceFile(const std::string& target, std::string_view text, mode_t mode)
 {
     const std::string dir = DirName(target);
-    const auto slash = target.rfind('/');
-    std::string tmp = dir + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    std::string tmp = dir + "/" + TemporaryPrefix(target) + "XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0)
         return false;
@@ -359,38 +447,59 @@ bool ReplaceFile(const std::string& target, const std::string& text, mode_t mode
     return true;
 }
 
-// Holds an exclusive lock on "<file>.lock" so that copies of the game running at the same
-// time do not lose each other's writes between reading and replacing the file.
-class FileLock {
+// An exclusive lock on the settings folder itself, so that copies of the game running at the
+// same time do not lose each other's writes between reading and replacing the file. A lock on
+// the folder leaves no file behind. Never waits.
+class FolderLock {
 public:
-    explicit FileLock(const std::string& path)
-        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    enum class State { Locked, Busy, Failed };
+
+    explicit FolderLock(const std::string& dir)
+        : m_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            m_state = State::Failed;
             return;
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                const int err = errno;
-                ::close(m_fd);
-                m_fd = -1;
-                errno = err;
-                return;
-            }
+        }
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            m_state = errno == EWOULDBLOCK ? State::Busy : State::Failed;
+            const int err = errno;
+            ::close(m_fd);
+            m_fd = -1;
+            errno = err;
+            return;
         }
     }
-    ~FileLock()
+    ~FolderLock()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
 
-    bool locked() const { return m_fd >= 0; }
+    State state() const { return m_state; }
 
 private:
     int m_fd;
+    State m_state = State::Locked;
 };
+
+// The file's path, kept with the values of the variables it came from.
+struct PathCache {
+    bool valid = false;
+    bool hadXdg = false;
+    std::string xdg;
+    std::string home;
+    std::string path;
+};
+
+bool SameVariable(const char* now, bool had, const std::string& then)
+{
+    return now ? had && then == now : !had;
+}
 
 } // namespace
 
@@ -401,44 +510,99 @@ std::string ProfileWriteResult::message() const
     return "Could not save the settings to \"" + path + "\": " + reason + ".";
 }
 
-std::string ProfileFilePath()
+const std::string& ProfileFilePath()
 {
-    return ConfigDirectory() + "/" + ExecutableName() + ".ini";
+    // The executable's name costs a readlink, so it is looked up once; the folder follows the
+    // environment, which a program may change (and the tests do).
+    thread_local PathCache cache;
+    thread_local const std::string executable = ExecutableName();
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const bool xdgUsed = xdg && xdg[0] == '/';
+    if (cache.valid && SameVariable(xdg, cache.hadXdg, cache.xdg)) {
+        // HOME matters only when XDG_CONFIG_HOME is not an absolute path.
+        if (xdgUsed || SameVariable(std::getenv("HOME"), true, cache.home))
+            return cache.path;
+    }
+    cache.hadXdg = xdg != nullptr;
+    cache.xdg = xdg ? xdg : "";
+    const char* home = std::getenv("HOME");
+    cache.home = home ? home : "";
+    cache.path = ConfigDirectory() + "/" + executable + ".ini";
+    cache.valid = true;
+    return cache.path;
 }
 
-std::string GetProfileString(const std::string& section, const std::string& key,
-                             const std::string& defaultValue)
+bool PeekProfileString(std::string_view section, std::string_view key, std::string_view& value)
 {
-    const auto text = ReadWholeFile(ProfileFilePath());
-    if (!text)
-        return defaultValue;
-    return Lookup(*text, section, key).value_or(defaultValue);
+    const std::string_view text = ReadForLookup(ProfileFilePath().c_str());
+    const auto found = Lookup(text, section, key);
+    if (!found)
+        return false;
+    value = *found;
+    return true;
 }
 
-ProfileWriteResult WriteProfileString(const std::string& section, const std::string& key,
-                                      const std::string& value)
+std::string GetProfileString(std::string_view section, std::string_view key, std::string_view defaultValue)
+{
+    std::string_view value;
+    return std::string(PeekProfileString(section, key, value) ? value : defaultValue);
+}
+
+ProfileWriteResult WriteProfileString(std::string_view section, std::string_view key, std::string_view value)
 {
     const std::string path = ProfileFilePath();
-    if (!MakeDirectories(DirName(path)))
+    const std::string dir = DirName(path);
+    if (!MakeDirectories(dir))
         return Failure(path, errno);
 
-    const FileLock lock(path + ".lock");
-    if (!lock.locked())
+    const FolderLock lock(dir);
+    if (lock.state() == FolderLock::State::Busy) {
+        ProfileWriteResult busy = Failure(path, "it is in use by another program");
+        busy.busy = true;
+        return busy;
+    }
+    if (lock.state() != FolderLock::State::Locked)
         return Failure(path, errno);
 
     const auto target = ResolveLinks(path);
     if (!target)
         return Failure(path, errno);
+    RemoveStaleTemporaries(*target);
 
     mode_t mode = 0600; // a new file: the settings are the user's own
     std::string text;
-    if (auto old = ReadWholeFile(*target, &mode)) {
-        text = std::move(*old);
-    } else if (errno != ENOENT) {
+    int fd = -1;
+    struct stat st {};
+    switch (OpenSettingsFile(target->c_str(), fd, st)) {
+    case FileState::Missing:
+        break;
+    case FileState::Failed:
         return Failure(path, errno);
+    case FileState::NotRegular:
+        return S_ISDIR(st.st_mode) ? Failure(path, EISDIR) : Failure(path, kNotRegular);
+    case FileState::TooLarge:
+        return Failure(path, kTooLarge);
+    case FileState::Text: {
+        mode = st.st_mode & 07777;
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t length = 0;
+        if (!ReadOpenedFile(fd, st, text.data(), length))
+            return Failure(path, errno);
+        text.resize(length);
+        // The rename would replace a read-only file all the same (it needs only the folder's
+        // permission), and root may write anything: the file's own mode decides.
+        if ((mode & 0222) == 0)
+            return Failure(path, "the file is read-only");
+        if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
+            return Failure(path, errno);
+        break;
+    }
     }
 
-    if (!ReplaceFile(*target, WithValue(std::move(text), section, key, value), mode))
+    const std::string updated = WithValue(std::move(text), section, key, value);
+    if (updated.size() > kMaxProfileFileSize)
+        return Failure(path, "the change would make it larger than 64 KB, too large for a settings file");
+    if (!ReplaceFile(*target, updated, mode))
         return Failure(path, errno);
-    return {true, path, {}};
+    return {true, false, path, {}};
 }

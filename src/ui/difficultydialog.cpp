@@ -4,11 +4,14 @@
 #include "framework/application.h"
 #include "framework/messagebox.h"
 #include "settings/gamesettings.h"
+#include "ui/settingswrite.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,17 +92,22 @@ void CDifficultyDialog::OnEasiest()
 void CDifficultyDialog::OnOK()
 {
     CDialog::OnOK();
-    const ProfileWriteResult results[] = {
-        theSettings.SetNumberOfGuesses(static_cast<std::int16_t>(m_nGuessesIndex + 1)),
+    const std::function<ProfileWriteResult()> writes[] = {
+        [this] { return theSettings.SetNumberOfGuesses(static_cast<std::int16_t>(m_nGuessesIndex + 1)); },
         // Only a plain tick allows repeats; an undecided box counts as no.
-        theSettings.SetDuplicates(m_bAllowDuplicates == 1 ? 1 : 0),
-        theSettings.SetTimeLimit(static_cast<std::int16_t>(m_nTimeLimitIndex + 1)),
+        [this] { return theSettings.SetDuplicates(m_bAllowDuplicates == 1 ? 1 : 0); },
+        [this] { return theSettings.SetTimeLimit(static_cast<std::int16_t>(m_nTimeLimitIndex + 1)); },
     };
-    // One warning is enough: the writes share a file, so they fail for the same reason.
-    for (const ProfileWriteResult& result : results) {
-        if (!result.ok) {
-            AfxMessageBox(QString::fromStdString(result.message()), MB_OK | MB_ICONEXCLAMATION);
+    // One warning is enough: the writes share a file, so they fail for the same reason. A lock
+    // held for two seconds is not let go for the next write either.
+    std::optional<ProfileWriteResult> failed;
+    for (const auto& write : writes) {
+        const ProfileWriteResult result = WriteSettingWhenFree(write);
+        if (!result.ok && !failed)
+            failed = result;
+        if (result.busy)
             break;
-        }
     }
+    if (failed)
+        AfxMessageBox(QString::fromStdString(failed->message()), MB_OK | MB_ICONEXCLAMATION);
 }

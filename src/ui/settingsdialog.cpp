@@ -4,6 +4,7 @@
 #include "framework/application.h"
 #include "framework/messagebox.h"
 #include "settings/gamesettings.h"
+#include "ui/settingswrite.h"
 
 #include <QString>
 
@@ -49,11 +50,12 @@ void CSettingsDialog::OnOK()
 {
     CDialog::OnOK();
     // The box's state goes back as it stands, the undecided state 2 included.
-    ProfileWriteResult result = theSettings.SetSoundEffects(m_bSoundEffects);
+    ProfileWriteResult result =
+        WriteSettingWhenFree([this] { return theSettings.SetSoundEffects(m_bSoundEffects); });
     // Written only when changed, so a player who never touches the box keeps the file as it was.
     const bool symbols = m_bPegSymbols != 0;
     if (result.ok && symbols != (theSettings.GetPegSymbols() != 0))
-        result = theSettings.SetPegSymbols(symbols ? 1 : 0);
+        result = WriteSettingWhenFree([symbols] { return theSettings.SetPegSymbols(symbols ? 1 : 0); });
     if (!result.ok)
         AfxMessageBox(QString::fromStdString(result.message()), MB_OK | MB_ICONEXCLAMATION);
 }

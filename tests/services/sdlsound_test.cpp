@@ -3,15 +3,22 @@
 // lands in a file, so the tests can see which sound was heard and when it stopped.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +37,9 @@ enum class Heard { Silence, Long, Short, Other };
 
 constexpr double kLongSeconds = 3.0;
 constexpr double kShortSeconds = 0.4;
+// One buffer of the device (1024 frames at 44100 Hz) in 10 ms slices, rounded up: the seam
+// between two sounds may fall anywhere in one.
+constexpr long kSlicesPerBuffer = 3;
 
 Heard classify(const Slice& s)
 {
@@ -125,9 +135,12 @@ TEST_F(SoundEngineTest, ANewSoundCutsOffTheOneStillPlaying)
     // The long tone stopped where the short one began: it never comes back, is never mixed in,
     // and played for only a fraction of its three seconds.
     EXPECT_EQ(std::count(firstShort, h.end(), Heard::Long), 0);
-    EXPECT_LE(std::count(firstShort, h.end(), Heard::Other), 2); // at most the seams
+    EXPECT_LE(std::count(firstShort, h.end(), Heard::Other), kSlicesPerBuffer); // the seam
+    // No silence between them: the switch happens inside one device buffer.
+    const auto lastLong = std::find(std::make_reverse_iterator(firstShort), h.rend(), Heard::Long).base();
+    EXPECT_LE(firstShort - lastLong, kSlicesPerBuffer);
     EXPECT_LT(std::count(h.begin(), h.end(), Heard::Long), static_cast<long>(kLongSeconds * 100 / 2));
-    EXPECT_GE(std::count(firstShort, h.end(), Heard::Short), static_cast<long>(kShortSeconds * 100) - 2);
+    EXPECT_GE(std::count(firstShort, h.end(), Heard::Short), static_cast<long>(kShortSeconds * 100) - kSlicesPerBuffer);
 }
 
 struct BadSound {
@@ -150,9 +163,152 @@ std::string wavHeader(unsigned formatTag)
     return h;
 }
 
-class BadSoundTest : public SoundEngineTest, public ::testing::WithParamInterface<BadSound> {};
+// The engine on an output the test drives: the test is the device's thread, and takes a
+// buffer whenever it chooses. After every locked step of the engine it also takes one, so it
+// sees the sound at the worst moment: between any two steps of a switch.
+class HandDrivenDevice final : public AudioDevice {
+public:
+    static constexpr int kRate = 44100;
+    static constexpr int kChannels = 2;
+    static constexpr std::size_t kFrames = 64;
 
-TEST_P(BadSoundTest, IsSilentAndLeavesThePlayingSoundAlone)
+    std::atomic<bool> available{true};
+    std::atomic<int> opens{0};
+
+    bool open(Format& format, Render render) override
+    {
+        ++opens;
+        if (!available)
+            return false;
+        format = {kRate, kChannels};
+        const std::lock_guard lock(m_mutex);
+        m_render = std::move(render);
+        return true;
+    }
+    void lock() override { m_mutex.lock(); }
+    void unlock() override
+    {
+        m_between.push_back(renderLocked());
+        m_mutex.unlock();
+    }
+    void close() override {}
+
+    // One buffer, as the device's thread would take it now: its left-channel samples.
+    std::vector<std::int16_t> pull()
+    {
+        const std::lock_guard lock(m_mutex);
+        return renderLocked();
+    }
+    // The buffers taken right after each locked step of the engine, so far.
+    std::vector<std::vector<std::int16_t>> between()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_between;
+    }
+
+private:
+    std::vector<std::int16_t> renderLocked()
+    {
+        std::vector<std::int16_t> frames(kFrames * kChannels);
+        if (m_render)
+            m_render(reinterpret_cast<std::uint8_t*>(frames.data()), frames.size() * sizeof(std::int16_t));
+        std::vector<std::int16_t> left;
+        for (std::size_t i = 0; i < frames.size(); i += kChannels)
+            left.push_back(frames[i]);
+        return left;
+    }
+
+    std::mutex m_mutex;
+    Render m_render;
+    std::vector<std::vector<std::int16_t>> m_between;
+};
+
+// Sounds at the device's own format, so they reach it sample for sample: each holds one value.
+enum class Level : std::int16_t { Silence = 0, First = 1000, Second = 2000 };
+
+Level levelOf(const std::vector<std::int16_t>& buffer)
+{
+    if (std::all_of(buffer.begin(), buffer.end(), [&](std::int16_t v) { return v == buffer.front(); }))
+        return static_cast<Level>(buffer.front());
+    return static_cast<Level>(-1); // a mixture
+}
+
+class HandDrivenTest : public TempConfigTest {
+protected:
+    void SetUp() override
+    {
+        TempConfigTest::SetUp();
+        std::filesystem::create_directories(soundDir());
+        writeLevelWav("first.wav", Level::First, 2.0);
+        writeLevelWav("second.wav", Level::Second, 2.0);
+    }
+
+    std::filesystem::path soundDir() const { return root() / "sounds"; }
+    void writeLevelWav(const char* name, Level level, double seconds) const
+    {
+        writePcmWav(soundDir() / name, HandDrivenDevice::kRate, HandDrivenDevice::kChannels,
+                    static_cast<std::int16_t>(level), seconds);
+    }
+
+    // The engine waits at its end until the device has taken the sound playing; nobody takes
+    // it here, so the engine is silenced first.
+    struct Silencer {
+        HandDrivenTest* test;
+        void operator()(SdlSoundEngine* engine) const
+        {
+            engine->play("");
+            EXPECT_TRUE(test->waitForLevel(Level::Silence));
+            delete engine;
+        }
+    };
+    using Engine = std::unique_ptr<SdlSoundEngine, Silencer>;
+
+    Engine makeEngine()
+    {
+        auto device = std::make_unique<HandDrivenDevice>();
+        m_device = device.get();
+        return Engine(new SdlSoundEngine(soundDir(), std::move(device),
+                                         [this] {
+                                             ++m_clockReads;
+                                             return m_now.load();
+                                         }),
+                      Silencer{this});
+    }
+    HandDrivenDevice& device() { return *m_device; }
+    bool waitForLevel(Level level)
+    {
+        return waitUntil([&] { return levelOf(device().pull()) == level; });
+    }
+
+    std::atomic<std::chrono::steady_clock::time_point> m_now{std::chrono::steady_clock::time_point{}};
+    std::atomic<int> m_clockReads{0};
+
+private:
+    HandDrivenDevice* m_device = nullptr;
+};
+
+class HandDrivenBadSoundTest : public HandDrivenTest, public ::testing::WithParamInterface<BadSound> {};
+
+TEST_F(HandDrivenTest, ASwitchToANewSoundIsOneStepForTheDevice)
+{
+    const auto engine = makeEngine();
+    engine->play("first.wav");
+    ASSERT_TRUE(waitForLevel(Level::First));
+    engine->play("second.wav");
+    ASSERT_TRUE(waitForLevel(Level::Second));
+
+    // Whenever the device took a buffer, it was the whole of one sound or the other, and once
+    // the second had begun the first never came back; no buffer of silence came between.
+    std::vector<Level> seen;
+    for (const auto& buffer : device().between())
+        seen.push_back(levelOf(buffer));
+    const auto second = std::find(seen.begin(), seen.end(), Level::Second);
+    ASSERT_NE(second, seen.end());
+    EXPECT_TRUE(std::all_of(seen.begin(), second, [](Level l) { return l == Level::First; }));
+    EXPECT_TRUE(std::all_of(second, seen.end(), [](Level l) { return l == Level::Second; }));
+}
+
+TEST_P(HandDrivenBadSoundTest, StopsThePlayingSoundAndPlaysNothing)
 {
     const BadSound& bad = GetParam();
     if (!bad.missing) {
@@ -161,24 +317,40 @@ TEST_P(BadSoundTest, IsSilentAndLeavesThePlayingSoundAlone)
         else
             writeBytes(soundDir() / bad.fileName, bad.bytes);
     }
-
-    SdlSoundEngine engine(soundDir());
-    engine.play("long.wav");
-    ASSERT_TRUE(waitFor(Heard::Long));
-    engine.play(bad.fileName);
-    waitForMoreOutput(300ms);
-    engine.play("short.wav");
-    ASSERT_TRUE(waitFor(Heard::Short));
-
-    // The long tone played on without a gap until the good sound replaced it.
-    const auto h = heard();
-    const auto firstLong = std::find(h.begin(), h.end(), Heard::Long);
-    const auto firstShort = std::find(h.begin(), h.end(), Heard::Short);
-    EXPECT_GE(firstShort - firstLong, 30);
-    EXPECT_LE(std::count_if(firstLong, firstShort, [](Heard x) { return x != Heard::Long; }), 1);
+    const auto engine = makeEngine();
+    engine->play("first.wav");
+    ASSERT_TRUE(waitForLevel(Level::First));
+    engine->play(bad.fileName);
+    ASSERT_TRUE(waitForLevel(Level::Silence));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(levelOf(device().pull()), Level::Silence);
+    engine->play("second.wav");
+    EXPECT_TRUE(waitForLevel(Level::Second));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadSoundTest, ::testing::Values(
+TEST_F(HandDrivenTest, WithoutADeviceAtStartALaterSoundTriesAgainAtMostEveryFewSeconds)
+{
+    const auto engine = makeEngine();
+    device().available = false;
+    engine->play("first.wav");
+    ASSERT_TRUE(waitUntil([&] { return device().opens == 1; }));
+
+    // A device appears; a sound soon after the failed try does not look for it yet.
+    device().available = true;
+    m_now = m_now.load() + SdlSoundEngine::retryInterval - std::chrono::seconds(1);
+    const int reads = m_clockReads;
+    engine->play("first.wav");
+    ASSERT_TRUE(waitUntil([&] { return m_clockReads > reads; })); // the engine looked at the time
+    EXPECT_EQ(device().opens, 1);
+    EXPECT_EQ(levelOf(device().pull()), Level::Silence);
+
+    m_now = m_now.load() + std::chrono::seconds(1);
+    engine->play("second.wav");
+    ASSERT_TRUE(waitForLevel(Level::Second));
+    EXPECT_EQ(device().opens, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HandDrivenBadSoundTest, ::testing::Values(
     BadSound{"Missing", "absent.wav", "", true},
     BadSound{"Empty", "empty.wav", "", false},
     BadSound{"Garbage", "garbage.wav", std::string(4096, '\x5A'), false},
@@ -196,9 +368,8 @@ TEST_F(SoundEngineTest, AnAudioDeviceThatCannotOpenIsSilentAndHarmless)
         SdlSoundEngine engine(soundDir());
         engine.play("short.wav");
         engine.play("long.wav");
-        std::this_thread::sleep_for(100ms); // let the worker try the device
         engine.play("short.wav");
-    } // shuts down without a device to close
+    } // tries the device for the newest sound, then shuts down without a device to close
     EXPECT_FALSE(output().exists());
 
     useDriver("disk");
@@ -207,20 +378,43 @@ TEST_F(SoundEngineTest, AnAudioDeviceThatCannotOpenIsSilentAndHarmless)
     EXPECT_TRUE(waitFor(Heard::Short));
 }
 
+// Where no card exists, ALSA (and SDL) would complain on the terminal at every try.
+TEST_F(SoundEngineTest, ADeviceThatCannotOpenSaysNothingOnTheTerminal)
+{
+    useDriver("alsa");
+    ::setenv("ALSA_CONFIG_PATH", (root() / "no-card.conf").c_str(), 1); // a card that does not exist
+    writeBytes(root() / "no-card.conf", "pcm.!default { type hw card nosuchcard }\n");
+    const std::filesystem::path captured = root() / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    ::close(file);
+    {
+        SdlSoundEngine engine(soundDir());
+        engine.play("short.wav");
+    } // the device was tried for the sound before the engine ends
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::unsetenv("ALSA_CONFIG_PATH");
+    EXPECT_EQ(TempConfigTest::readFile(captured), "");
+    EXPECT_FALSE(output().exists());
+}
+
 TEST_F(SoundEngineTest, SoundEffectsOffNeverReachTheDeviceAndSwitchingOnNeedsNoRestart)
 {
     SdlSoundEngine engine(soundDir());
     fw::setSoundEngine(&engine);
 
     writeIni("[Codefuse]\nSound Effects=0\n");
-    PlaySoundEffect("short.wav");
-    // Far longer than a played sound takes to reach the device.
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(count(Heard::Short) + count(Heard::Long) + count(Heard::Other), 0u);
+    PlaySoundEffect("long.wav");
 
     writeIni("[Codefuse]\nSound Effects=1\n");
     PlaySoundEffect("short.wav");
-    EXPECT_TRUE(waitFor(Heard::Short));
+    ASSERT_TRUE(waitFor(Heard::Short));
+    EXPECT_EQ(count(Heard::Long), 0u);
 }
 
 TEST_F(SoundEngineTest, TheGameSoundsAreFoundBesideTheProgram)

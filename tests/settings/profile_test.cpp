@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/profile.h"
+#include "lockholder.h"
 #include "tempconfig.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Format, ProfileReadTest, ::testing::Values(
     ReadCase{"KeyNameMustMatchWhole", "[Codefuse]\nTimeLimits=7\n", "Codefuse", "TimeLimit", kNone},
     ReadCase{"MissingSection", "[Other]\nTimeLimit=7\n", "Codefuse", "TimeLimit", kNone},
     ReadCase{"EmptyFile", "", "Codefuse", "TimeLimit", kNone},
+    // A UTF-8 byte-order mark is skipped, as the classic profile functions did; only at the start.
+    ReadCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[Codefuse]\nTimeLimit=7\n", "Codefuse", "TimeLimit", "7"},
+    ReadCase{"ByteOrderMarkElsewhereIsText", "\n\xEF\xBB\xBF[Codefuse]\nTimeLimit=7\n", "Codefuse", "TimeLimit", kNone},
     ReadCase{"CrLfEndings", "[Codefuse]\r\nDuplicates=1\r\nTimeLimit=7\r\n", "Codefuse", "TimeLimit", "7"},
     ReadCase{"CrEndings", "[Codefuse]\rDuplicates=1\rTimeLimit=7\r", "Codefuse", "TimeLimit", "7"},
     ReadCase{"NoFinalNewline", "[Codefuse]\nTimeLimit=7", "Codefuse", "TimeLimit", "7"},
@@ -202,7 +207,12 @@ INSTANTIATE_TEST_SUITE_P(Format, ProfileWriteTest, ::testing::Values(
               "[Other]\nB=2\n[Codefuse]\nTimeLimit=7\n"},
     WriteCase{"KeyOfSameNameInOtherSectionLeftAlone", "[Other]\nTimeLimit=1\n", "TimeLimit", "7",
               "[Other]\nTimeLimit=1\n[Codefuse]\nTimeLimit=7\n"},
-    WriteCase{"EmptyFile", "", "TimeLimit", "7", "[Codefuse]\nTimeLimit=7\n"}),
+    WriteCase{"EmptyFile", "", "TimeLimit", "7", "[Codefuse]\nTimeLimit=7\n"},
+    WriteCase{"ByteOrderMarkKeptAndItsSectionUsed", "\xEF\xBB\xBF[Codefuse]\r\nTimeLimit=5\r\n", "TimeLimit", "7",
+              "\xEF\xBB\xBF[Codefuse]\r\nTimeLimit=7\r\n"},
+    WriteCase{"ByteOrderMarkKeyAddedToItsSection", "\xEF\xBB\xBF[Codefuse]\nTimeLimit=5\n", "Duplicates", "1",
+              "\xEF\xBB\xBF[Codefuse]\nTimeLimit=5\nDuplicates=1\n"},
+    WriteCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", "TimeLimit", "7", "\xEF\xBB\xBF[Codefuse]\nTimeLimit=7\n"}),
     CaseName());
 
 TEST_F(ProfileTest, FirstWriteCreatesAPrivateFolderAndFile)
@@ -228,15 +238,36 @@ TEST_F(ProfileTest, WriteKeepsTheFilesMode)
     EXPECT_EQ(readIni(), "[Codefuse]\nTimeLimit=7\nDuplicates=1\n");
 }
 
-TEST_F(ProfileTest, WriteLeavesNoTemporaryFilesBehind)
+TEST_F(ProfileTest, WriteLeavesNothingButTheFileInTheFolder)
 {
+    // No temporary file and no lock file: the lock is taken on the folder itself.
     ASSERT_TRUE(WriteProfileString("Codefuse", "TimeLimit", "7").ok);
     ASSERT_TRUE(WriteProfileString("Codefuse", "TimeLimit", "8").ok);
-    for (const auto& entry : fs::directory_iterator(configDir())) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == iniPath().filename().string() || name == iniPath().filename().string() + ".lock")
-            << name;
-    }
+    for (const auto& entry : fs::directory_iterator(configDir()))
+        EXPECT_EQ(entry.path(), iniPath());
+}
+
+TEST_F(ProfileTest, WriteRemovesTemporariesThatAnInterruptedWriteLeft)
+{
+    writeIni("[Codefuse]\nTimeLimit=5\n");
+    const std::string name = iniPath().filename().string();
+    const std::vector<std::string> stale = {"." + name + ".a1B2c3", "." + name + ".ZZZZZZ"};
+    // Names that only look alike, and a folder of the pattern, are someone else's.
+    const std::vector<std::string> kept = {"." + name + ".a1B2c", "." + name + ".a1B2c34", "." + name + "x.a1B2c3",
+                                           name + ".a1B2c3", ".other.ini.a1B2c3"};
+    for (const auto& n : stale)
+        writeFile(configDir() / n, std::string(100000, 'x'));
+    for (const auto& n : kept)
+        writeFile(configDir() / n, "keep");
+    fs::create_directories(configDir() / ("." + name + ".dir123"));
+
+    ASSERT_TRUE(WriteProfileString("Codefuse", "TimeLimit", "7").ok);
+    for (const auto& n : stale)
+        EXPECT_FALSE(fs::exists(configDir() / n)) << n;
+    for (const auto& n : kept)
+        EXPECT_EQ(readFile(configDir() / n), "keep") << n;
+    EXPECT_TRUE(fs::is_directory(configDir() / ("." + name + ".dir123")));
+    EXPECT_EQ(readIni(), "[Codefuse]\nTimeLimit=7\n");
 }
 
 TEST_F(ProfileTest, WriteReplacesTheFileWholeSoAnEarlierReaderKeepsTheOldText)
@@ -327,9 +358,6 @@ INSTANTIATE_TEST_SUITE_P(Failures, ProfileWriteFailureTest, ::testing::Values(
                     TempConfigTest::writeFile(dir, "not a folder");
                 },
                 ENOTDIR, false},
-    FailureCase{"LockFileNameTakenByAFolder",
-                [](const fs::path&, const fs::path& ini) { fs::create_directories(ini.string() + ".lock"); },
-                EISDIR, false},
     FailureCase{"SettingsFileIsAFolder",
                 [](const fs::path&, const fs::path& ini) {
                     fs::remove(ini);
@@ -348,12 +376,12 @@ INSTANTIATE_TEST_SUITE_P(Failures, ProfileWriteFailureTest, ::testing::Values(
                 EACCES, true}),
     CaseName());
 
-TEST_F(ProfileTest, ReadOnlyFolderWithExistingLockStillRefusesToReplaceTheFile)
+TEST_F(ProfileTest, ReadOnlyFolderAfterAnEarlierWriteStillRefusesToReplaceTheFile)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders; the failure cases above cover root";
     writeIni("[Codefuse]\nTimeLimit=5\n");
-    ASSERT_TRUE(WriteProfileString("Codefuse", "Duplicates", "0").ok); // leaves the lock file
+    ASSERT_TRUE(WriteProfileString("Codefuse", "Duplicates", "0").ok);
     ASSERT_EQ(::chmod(configDir().c_str(), 0500), 0);
     const ProfileWriteResult result = WriteProfileString("Codefuse", "TimeLimit", "7");
     EXPECT_FALSE(result.ok);
@@ -370,8 +398,14 @@ TEST_F(ProfileTest, TwoProcessesWritingAtOnceLoseNoKey)
     constexpr int kWrites = 150;
     const auto writer = [](const std::string& prefix) {
         bool ok = true;
-        for (int i = 0; i < kWrites; ++i)
-            ok = WriteProfileString("Codefuse", prefix + std::to_string(i), std::to_string(i)).ok && ok;
+        for (int i = 0; i < kWrites; ++i) {
+            ProfileWriteResult result;
+            // The store never waits for the other writer: its callers try again.
+            do
+                result = WriteProfileString("Codefuse", prefix + std::to_string(i), std::to_string(i));
+            while (result.busy);
+            ok = result.ok && ok;
+        }
         ::_exit(ok ? 0 : 1);
     };
     const pid_t first = ::fork();
@@ -410,4 +444,123 @@ TEST_F(ProfileTest, TwoProcessesWritingAtOnceLoseNoKey)
     EXPECT_EQ(lost, 0);
     const std::string text = readIni();
     EXPECT_EQ(text.find("[Codefuse]"), text.rfind("[Codefuse]")) << text;
+}
+
+TEST_F(ProfileTest, WhileAnotherProcessHoldsTheLockAWriteReturnsBusyAtOnceAndWritesNothing)
+{
+    const std::string old = "[Codefuse]\nTimeLimit=5\n";
+    writeIni(old);
+    testsupport::SettingsLockHolder other(configDir());
+    ASSERT_TRUE(other.locked());
+
+    const ProfileWriteResult result = WriteProfileString("Codefuse", "TimeLimit", "7");
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.busy);
+    EXPECT_EQ(result.message(),
+              "Could not save the settings to \"" + iniPath().string() + "\": it is in use by another program.");
+    EXPECT_EQ(readIni(), old);
+    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "5"); // reads take no lock
+
+    other.release();
+    const ProfileWriteResult after = WriteProfileString("Codefuse", "TimeLimit", "7");
+    EXPECT_TRUE(after.ok) << after.message();
+    EXPECT_FALSE(after.busy);
+    EXPECT_EQ(readIni(), "[Codefuse]\nTimeLimit=7\n");
+}
+
+// ---- Files that are not settings files --------------------------------------------------
+
+// What stands at the settings file's place; each reads as no file and refuses a write.
+struct HostileCase : NamedCase {
+    void (*make)(const fs::path& ini);
+    const char* reason;
+};
+
+std::string Describe(const fs::path& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "missing";
+    if (S_ISLNK(st.st_mode))
+        return "link to " + fs::read_symlink(path).string();
+    std::string d = std::to_string(st.st_mode) + " " + std::to_string(st.st_size);
+    if (S_ISREG(st.st_mode))
+        d += " " + TempConfigTest::readFile(path);
+    return d;
+}
+
+const std::string kTooLarge = "[Codefuse]\nTimeLimit=5\n" + std::string(kMaxProfileFileSize, ';');
+
+class ProfileHostileFileTest : public TempConfigTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(ProfileHostileFileTest, ReadsAsNoFileAndAWriteRefusesItLeavingItAlone)
+{
+    const HostileCase& c = GetParam();
+    fs::create_directories(configDir());
+    c.make(iniPath());
+    const std::string before = Describe(iniPath());
+
+    // A FIFO must not make this wait for a writer, nor /dev/zero fill the memory.
+    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), kNone);
+
+    const ProfileWriteResult result = WriteProfileString("Codefuse", "TimeLimit", "7");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.busy);
+    EXPECT_EQ(result.path, iniPath().string());
+    EXPECT_NE(result.message().find(c.reason), std::string::npos) << result.message();
+    EXPECT_EQ(Describe(iniPath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfileHostileFileTest, ::testing::Values(
+    HostileCase{"Fifo", [](const fs::path& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); },
+                "it is not a regular file"},
+    HostileCase{"LinkToDevZero", [](const fs::path& ini) { fs::create_symlink("/dev/zero", ini); },
+                "it is not a regular file"},
+    HostileCase{"LinkToFifo",
+                [](const fs::path& ini) {
+                    const fs::path fifo = ini.parent_path() / "fifo";
+                    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                    fs::create_symlink(fifo, ini);
+                },
+                "it is not a regular file"},
+    HostileCase{"OneByteOverTheLimit", [](const fs::path& ini) { TempConfigTest::writeFile(ini, kTooLarge); },
+                "larger than 64 KB"}),
+    CaseName());
+
+TEST_F(ProfileTest, AFileOfExactlyTheLimitIsStillRead)
+{
+    const std::string head = "[Codefuse]\nTimeLimit=5\n";
+    writeIni(head + std::string(kMaxProfileFileSize - head.size(), ';'));
+    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "5");
+    // Replacing a value of the same length keeps the size, so the write goes through.
+    EXPECT_TRUE(WriteProfileString("Codefuse", "TimeLimit", "7").ok);
+    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "7");
+}
+
+TEST_F(ProfileTest, AWriteThatWouldTakeTheFileOverTheLimitIsRefused)
+{
+    const std::string head = "[Codefuse]\nTimeLimit=5\n";
+    const std::string old = head + std::string(kMaxProfileFileSize - head.size() - 4, ';');
+    writeIni(old);
+    const ProfileWriteResult result = WriteProfileString("Codefuse", "Duplicates", "1");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.reason.find("larger than 64 KB"), std::string::npos) << result.reason;
+    EXPECT_EQ(readIni(), old);
+    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "5");
+}
+
+TEST_F(ProfileTest, AReadOnlyFileIsReadButAWriteRefusesItLeavingItAlone)
+{
+    // Also as root, who could write it: the file's own mode says it is not to be changed.
+    const std::string old = "[Codefuse]\nTimeLimit=5\n";
+    writeIni(old);
+    ASSERT_EQ(::chmod(iniPath().c_str(), 0444), 0);
+    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "5");
+
+    const ProfileWriteResult result = WriteProfileString("Codefuse", "TimeLimit", "7");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message(),
+              "Could not save the settings to \"" + iniPath().string() + "\": the file is read-only.");
+    EXPECT_EQ(readIni(), old);
+    EXPECT_EQ(ModeOf(iniPath()), 0444u);
 }

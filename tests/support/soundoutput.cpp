@@ -55,6 +55,27 @@ void writeToneWav(const std::filesystem::path& path, double frequency, int ampli
     writeBytes(path, wav);
 }
 
+void writePcmWav(const std::filesystem::path& path, int rate, int channels, std::int16_t value, double seconds)
+{
+    const auto samples = static_cast<std::uint32_t>(seconds * rate) * static_cast<std::uint32_t>(channels);
+    const auto blockAlign = static_cast<unsigned>(2 * channels);
+    std::string wav = "RIFF";
+    put32(wav, 36 + samples * 2);
+    wav += "WAVEfmt ";
+    put32(wav, 16);
+    put16(wav, 1);
+    put16(wav, static_cast<unsigned>(channels));
+    put32(wav, static_cast<std::uint32_t>(rate));
+    put32(wav, static_cast<std::uint32_t>(rate) * blockAlign);
+    put16(wav, blockAlign);
+    put16(wav, 16);
+    wav += "data";
+    put32(wav, samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        put16(wav, static_cast<std::uint16_t>(value));
+    writeBytes(path, wav);
+}
+
 bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

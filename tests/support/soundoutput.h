@@ -13,6 +13,8 @@
 
 // A sine tone as 16-bit mono PCM at 22050 Hz.
 void writeToneWav(const std::filesystem::path& path, double frequency, int amplitude, double seconds);
+// The same value in every sample: 16-bit PCM at the given rate and channel count.
+void writePcmWav(const std::filesystem::path& path, int rate, int channels, std::int16_t value, double seconds);
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // Polls cond every 20 ms until it holds or the timeout passes; returns the last answer.

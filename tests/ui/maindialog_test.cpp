@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -24,8 +25,11 @@
 #include "ui/settingsdialog.h"
 #include "ui/maindialog.h"
 #include "ui/maintemplate.h"
+#include "framework/messagebox.h"
+#include "settings/profile.h"
 
 #include "fakesources.h"
+#include "lockholder.h"
 #include "qttestsupport.h"
 #include "recordingservices.h"
 #include "digitprobes.h"
@@ -815,6 +819,47 @@ private slots:
         QCOMPARE(pegAt(image, 2), 3);
         QCOMPARE(paintedCountdown(image), QStringLiteral("1440"));
         QVERIFY(code() == kFirstCode);
+    }
+
+    // Another program holds the settings lock and keeps it: OK tries for a while, with the
+    // game clock ticking on, then warns that the file is in use, and nothing is written.
+    void aHeldSettingsLockWarnsWhileTheClockTicksOn_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("Difficulty") << IDC_DIFFICULTY;
+        QTest::newRow("Settings") << IDC_SETTINGS;
+    }
+
+    void aHeldSettingsLockWarnsWhileTheClockTicksOn()
+    {
+        QFETCH(int, command);
+        open();
+        tick(0);
+        const QString ini = QString::fromStdString(ProfileFilePath());
+        const QByteArray before = TempConfig::readFile(ini);
+        SettingsLockHolder other(m_settings->configDir().toStdString());
+        QVERIFY(other.locked());
+
+        QStringList warnings;
+        QString countdownAtWarning;
+        fw::setMessageBoxAnswerer([&](QMessageBox& box) {
+            warnings << box.text();
+            countdownAtWarning = QString::fromLatin1(m_dlg->Game().m_remainingTimeText);
+            return fw::IDOK;
+        });
+        WhenModal<fw::CDialog> answer([&](fw::CDialog* d) {
+            // Only the window's own one-second timer can show this while OK waits for the lock.
+            m_time.current += 30;
+            QTest::mouseClick(d->GetDlgItem(fw::IDOK), Qt::LeftButton);
+        });
+        QTest::mouseClick(m_dlg->GetDlgItem(command), Qt::LeftButton);
+        fw::setMessageBoxAnswerer({});
+        QVERIFY(answer.ran());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.front().contains(ini) && warnings.front().contains(QStringLiteral("in use by another program")),
+                 qPrintable(warnings.front()));
+        QCOMPARE(countdownAtWarning, QStringLiteral("1430"));
+        QCOMPARE(TempConfig::readFile(ini), before);
     }
 
     void timeRunningOutUnderTheDifficultyDialogOpensTheLossOverIt()

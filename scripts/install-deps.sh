@@ -20,7 +20,7 @@ build=(
     libsdl2-dev
 )
 test=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev python3  # python3: the benchmark table
     # real-window tests: a virtual X server, a window manager, input and screenshots
     xvfb xauth xdotool x11-utils imagemagick openbox
     # a screen reader's view: the accessibility bus and its client library

@@ -39,10 +39,13 @@ void note(unsigned width, unsigned height)
     std::fflush(g_log);
 }
 
+// The real function, from the library Qt's platform plugin loaded. RTLD_NEXT cannot see it:
+// the plugin and its libraries are loaded locally, outside the global scope.
 template <typename F>
-F next(const char* name)
+F next(const char* library, const char* name)
 {
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+    void* handle = ::dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    return reinterpret_cast<F>(::dlsym(handle ? handle : RTLD_NEXT, name));
 }
 
 } // namespace
@@ -53,7 +56,7 @@ Cookie xcb_copy_area(Connection* c, uint32_t src, uint32_t dst, uint32_t gc, int
                      int16_t dstX, int16_t dstY, uint16_t width, uint16_t height)
 {
     note(width, height);
-    static const auto real = next<decltype(&xcb_copy_area)>("xcb_copy_area");
+    static const auto real = next<decltype(&xcb_copy_area)>("libxcb.so.1", "xcb_copy_area");
     return real(c, src, dst, gc, srcX, srcY, dstX, dstY, width, height);
 }
 
@@ -62,7 +65,7 @@ Cookie xcb_put_image(Connection* c, uint8_t format, uint32_t drawable, uint32_t 
                      uint32_t length, const uint8_t* data)
 {
     note(width, height);
-    static const auto real = next<decltype(&xcb_put_image)>("xcb_put_image");
+    static const auto real = next<decltype(&xcb_put_image)>("libxcb.so.1", "xcb_put_image");
     return real(c, format, drawable, gc, width, height, dstX, dstY, leftPad, depth, length, data);
 }
 
@@ -72,7 +75,7 @@ Cookie xcb_shm_put_image(Connection* c, uint32_t drawable, uint32_t gc, uint16_t
                          uint8_t sendEvent, uint32_t segment, uint32_t offset)
 {
     note(srcWidth, srcHeight);
-    static const auto real = next<decltype(&xcb_shm_put_image)>("xcb_shm_put_image");
+    static const auto real = next<decltype(&xcb_shm_put_image)>("libxcb-shm.so.0", "xcb_shm_put_image");
     return real(c, drawable, gc, totalWidth, totalHeight, srcX, srcY, srcWidth, srcHeight, dstX, dstY, depth,
                 format, sendEvent, segment, offset);
 }

@@ -88,6 +88,8 @@ def main():
         limit = targets.get(name)
         rows.append((run, fmt_time(game), fmt_time(floor), f"{ratio:.2f}",
                      f"≤ {limit:g}" if limit is not None else "–", limit is None or ratio <= limit))
+    if jsons and not paired:
+        print("table.py: no benchmark pair BM_X / BM_X_Floor found", file=sys.stderr)
     for key in sorted(set(floors) - paired):
         print(f"table.py: {key[0]}{'/' + key[1] if key[1] else ''} has no measure to pair with", file=sys.stderr)
 

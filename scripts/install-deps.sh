@@ -23,7 +23,7 @@ build=(
 )
 shot=(xvfb xauth xdotool imagemagick)
 test=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev python3  # python3: the benchmark table
     # real-window tests: a virtual X server, a window manager, input and screenshots
     "${shot[@]}" x11-utils openbox
     # a screen reader's view: the accessibility bus and its client library

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "ui/puzzleapp.h"
-#include "services/qthelp.h"
-#include "services/sdlsound.h"
 #include "framework/application.h"
 #include "framework/f1filter.h"
+#include "framework/modules.h"
 #include "framework/services.h"
 
 namespace {
@@ -62,8 +61,9 @@ int main(int argc, char** argv)
     // Ties the window to its desktop entry (Wayland's app id, the desktop's task list).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.codefuse.Codefuse"));
 
-    SdlSoundEngine sound;
-    QtHelpEngine help;
+    // The engines' libraries are mapped only when a sound or the help is first asked for.
+    fw::LazySoundEngine sound(QString::fromLatin1(fw::kSoundModule));
+    fw::LazyHelpEngine help(QString::fromLatin1(fw::kHelpModule));
     fw::setSoundEngine(&sound);
     fw::setHelpEngine(&help);
 

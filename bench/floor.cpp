@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// The floors of the whole-program measures: what Qt itself costs for a dialog window.
+//   floor          a bare dialog with one button
+//   floor --clock  the same dialog redrawing 13 digit pictures, made once, every second: the
+//                  least a window showing two clocks and a score can do while idle
+
+#include <QApplication>
+#include <QDialog>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+class Digits final : public QWidget {
+public:
+    Digits()
+    {
+        setFixedSize(kCount * kWidth, kHeight);
+        for (int i = 0; i < 10; ++i) {
+            QPixmap digit(kWidth, kHeight);
+            digit.fill(Qt::black);
+            QPainter painter(&digit);
+            painter.setPen(Qt::red);
+            painter.drawText(digit.rect(), Qt::AlignCenter, QString::number(i));
+            m_pictures[i] = digit;
+        }
+        m_timer.callOnTimeout(this, [this] {
+            ++m_ticks;
+            update();
+        });
+        m_timer.start(1000);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (int i = 0; i < kCount; ++i)
+            painter.drawPixmap(i * kWidth, 0, m_pictures[(m_ticks + i) % 10]);
+    }
+
+private:
+    static constexpr int kCount = 13;
+    static constexpr int kWidth = 13;
+    static constexpr int kHeight = 23;
+    std::array<QPixmap, 10> m_pictures;
+    QTimer m_timer;
+    int m_ticks = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Floor"));
+    auto* layout = new QVBoxLayout(&dialog);
+    if (argc > 1 && std::strcmp(argv[1], "--clock") == 0)
+        layout->addWidget(new Digits);
+    auto* button = new QPushButton(QStringLiteral("OK"));
+    QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(button);
+    dialog.show();
+    return app.exec();
+}

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Every benchmark beside its floor, in one run, printed as one table: measure, game, floor,
+# ratio, target. Configures and builds a Release tree with the benchmarks first.
+# Usage: bench/run.sh [build-dir]      (default: build-bench)
+# Environment: RUNS (whole-program runs of each, default 9), IDLE_SECONDS (default 20),
+# REPETITIONS (Google Benchmark repetitions, default 9), BUILD_TIME=1 adds the clean build row
+# (two clean builds each way, slow).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-build-bench}
+runs=${RUNS:-9}
+idle_seconds=${IDLE_SECONDS:-20}
+repetitions=${REPETITIONS:-9}
+for tool in Xvfb xdotool timeout python3; do
+    command -v "$tool" >/dev/null || { echo "run.sh: '$tool' is missing (scripts/install-deps.sh test)" >&2; exit 1; }
+done
+
+echo "== Release build with benchmarks in $build" >&2
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCODEFUSE_BUILD_BENCH=ON \
+    -DCODEFUSE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target codefuse codefuse_floor codefuse_framelog \
+    codefuse_bench codefuse_ui_bench >/dev/null
+bin=$root/$build/bin
+
+. scripts/xvfb.sh
+xvfb_session
+results=$work/results.tsv  # measure <tab> game|floor <tab> value
+: >"$results"
+start_xvfb "$work" || { echo "run.sh: Xvfb did not report a display" >&2; exit 1; }
+
+# launch PROGRAM TITLE ARGS...: starts it with a fresh settings folder (every setting at its
+# default: sound off) and the frame logger, waits until its window is mapped, sets game_pid,
+# launched (ns) and mapped (ns).
+launch() {
+    local program=$1 title=$2; shift 2
+    rm -rf "$work/config" "$work/frames" && mkdir "$work/config"
+    launched=$(date +%s%N)
+    CODEFUSE_FRAMELOG=$work/frames LD_PRELOAD=$bin/codefuse_framelog.so XDG_CONFIG_HOME=$work/config \
+        QT_QPA_PLATFORM=xcb "$program" "$@" >"$work/program.log" 2>&1 &
+    game_pid=$!
+    # xdotool search --sync retries only every half second; poll the same search instead.
+    timeout 30 bash -c "until xdotool search --onlyvisible --name '^$title\$' >/dev/null 2>&1; do sleep 0.002; done" ||
+        { echo "run.sh: the window of $program did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
+    mapped=$(date +%s%N)
+}
+
+stop() {
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=
+}
+
+# The first frame: the first image handed to the X server that covers at least half the area
+# of the largest one handed over while starting.
+first_frame() {
+    awk -v t0="$launched" '{ a = $2 * $3; n++; t[n] = $1; area[n] = a; if (a > max) max = a }
+        END { for (i = 1; i <= n; i++) if (area[i] * 2 >= max) { printf "%.3f\n", (t[i] - t0) / 1e6; exit } }' "$work/frames"
+}
+
+# CPU time on the processor in ns, and times a thread went to sleep and was woken again
+# (voluntary switches), summed over the process's threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
+
+echo "== start-up, first frame, peak memory: $runs runs each, game and floor alternately" >&2
+for run in $(seq "$runs"); do
+    for who in game floor; do
+        if [ $who = game ]; then launch "$bin/codefuse" Codefuse; else launch "$bin/codefuse_floor" Floor; fi
+        sleep 2  # first paint, first ticks
+        printf 'mapped\t%s\t%s\n' $who "$(awk -v a="$launched" -v b="$mapped" 'BEGIN { printf "%.3f", (b - a) / 1e6 }')" >>"$results"
+        printf 'frame\t%s\t%s\n' $who "$(first_frame)" >>"$results"
+        printf 'hwm\t%s\t%s\n' $who "$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' /proc/$game_pid/status)" >>"$results"
+        stop
+    done
+done
+
+echo "== idle: 3 runs of ${idle_seconds} s each, game (clock running) and the clock floor alternately" >&2
+for run in 1 2 3; do
+    for who in game floor; do
+        if [ $who = game ]; then launch "$bin/codefuse" Codefuse; else launch "$bin/codefuse_floor" Floor --clock; fi
+        sleep 3
+        c0=$(cpu_ns "$game_pid"); s0=$(switches "$game_pid")
+        sleep "$idle_seconds"
+        c1=$(cpu_ns "$game_pid"); s1=$(switches "$game_pid")
+        printf 'idlecpu\t%s\t%s\n' $who "$(awk -v d=$((c1 - c0)) -v s="$idle_seconds" 'BEGIN { printf "%.3f", d / 1e9 * 60 / s }')" >>"$results"
+        printf 'wakeups\t%s\t%s\n' $who "$(awk -v d=$((s1 - s0)) -v s="$idle_seconds" 'BEGIN { printf "%.1f", d / s }')" >>"$results"
+        stop
+    done
+done
+
+echo "== in-process pairs: Google Benchmark, $repetitions repetitions, interleaved at random" >&2
+gbench=()
+for program in codefuse_bench codefuse_ui_bench; do
+    QT_QPA_PLATFORM=offscreen "$bin/$program" --benchmark_repetitions="$repetitions" \
+        --benchmark_enable_random_interleaving=true --benchmark_format=json \
+        --benchmark_out="$work/$program.json" --benchmark_out_format=json >/dev/null 2>"$work/$program.log" ||
+        { echo "run.sh: $program failed" >&2; cat "$work/$program.log" >&2; exit 1; }
+    gbench+=("$work/$program.json")
+done
+
+if [ "${BUILD_TIME:-}" = 1 ]; then
+    echo "== clean configure + build of the program on 2 cores: unity off and on alternately" >&2
+    for run in 1 2; do
+        for unity in OFF ON; do
+            rm -rf "$work/buildtime"
+            t0=$(date +%s%N)
+            cmake -S . -B "$work/buildtime" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODEFUSE_BUILD_TESTS=OFF \
+                -DCODEFUSE_UNITY_BUILD=$unity >/dev/null
+            cmake --build "$work/buildtime" -j 2 --target codefuse >/dev/null
+            t1=$(date +%s%N)
+            printf 'build\t%s\t%s\n' "$unity" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')" >>"$results"
+        done
+    done
+    rm -rf "$work/buildtime"
+fi
+
+python3 bench/table.py "$results" bench/targets.tsv "${gbench[@]}"

@@ -1,6 +1,18 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the scripts that run the game in a virtual X server of their own.
 #
+# require_tools TOOL...: fails the calling test when one of them is missing; the installer's
+# test group brings them all, so a missing one is a broken set-up, not a reason to skip.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "FAIL: '$tool' is missing (scripts/install-deps.sh installs it)" >&2
+            exit 1
+        fi
+    done
+}
+
 # start_xvfb DIR: starts Xvfb, waits until it accepts clients and exports DISPLAY. Sets
 # XVFB_PID for the caller's clean-up. Returns non-zero when no display was reported.
 # -displayfd picks a free display and reports it once the server is ready; -noreset keeps the

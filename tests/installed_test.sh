@@ -28,14 +28,8 @@ skip_because() {
 for tool in Xvfb openbox; do
     command -v "$tool" >/dev/null || skip_because "'$tool' is not installed"
 done
-for tool in xdotool xprop xwininfo import convert timeout; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: '$tool' is missing (scripts/install-deps.sh installs it)" >&2
-        exit 1
-    fi
-done
-
 . "$(dirname "$0")/../scripts/xvfb.sh"
+require_tools xdotool xprop xwininfo import convert timeout
 xvfb_session
 wm_pid=
 deb_installed=

@@ -13,14 +13,8 @@ if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed, so the program cannot be run in a real X server"
     exit $skip
 fi
-for tool in xdotool import convert timeout; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: '$tool' is missing (scripts/install-deps.sh installs it)" >&2
-        exit 1
-    fi
-done
-
 . "$(dirname "$0")/../scripts/xvfb.sh"
+require_tools xdotool import convert timeout
 xvfb_session
 
 fail() {

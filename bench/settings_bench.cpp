@@ -47,14 +47,14 @@ void FloorRead(const char* path)
     ::close(fd);
 }
 
-void BM_Floor_OpenReadClose(benchmark::State& state)
+void BM_GetTimeLimit_TypicalFile_Floor(benchmark::State& state)
 {
     const testsupport::ConfigHome config(bench::kTypicalSettings);
     const std::string path = ProfileFilePath();
     for (auto _ : state)
         FloorRead(path.c_str());
 }
-BENCHMARK(BM_Floor_OpenReadClose);
+BENCHMARK(BM_GetTimeLimit_TypicalFile_Floor);
 
 // GetTimeLimit and the floor in alternating batches of one run, so both see the same machine;
 // the ratio of their medians is the figure that counts.

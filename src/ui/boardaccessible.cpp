@@ -137,11 +137,17 @@ void CBoardAccessibility::Update()
         row->AnnounceCreated();
     }
 
-    m_currentTime->SetName(currentTimeName(game.m_currentTimeText));
-    m_remainingTime->SetName(remainingTimeName(game.m_remainingTimeText));
+    UpdateClocks();
     setAccessibleName(m_window.GetDlgItem(kGamesPlayedText), QStringLiteral("Games played: %1").arg(game.m_gamesPlayed));
     setAccessibleName(m_window.GetDlgItem(kGamesWonText),
                       QStringLiteral("Games won: %1 (%2%)").arg(game.m_gamesWon).arg(game.WinPercentage()));
+}
+
+void CBoardAccessibility::UpdateClocks()
+{
+    const GameState& game = m_window.Game();
+    m_currentTime->SetName(currentTimeName(game.m_currentTimeText));
+    m_remainingTime->SetName(remainingTimeName(game.m_remainingTimeText));
 }
 
 void AddAnswerItem(fw::CDialog& dialog, const std::int16_t* code)

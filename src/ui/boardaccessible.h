@@ -26,6 +26,8 @@ public:
     // Reads the game again and announces what changed. The rows listed are those the window
     // shows numbers for (and any that hold pegs).
     void Update();
+    // Only the two clocks: all a tick can change, so the idle second builds no row texts.
+    void UpdateClocks();
 
 private:
     CMainDialog& m_window;

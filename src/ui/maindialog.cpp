@@ -214,10 +214,10 @@ void CMainDialog::OnTimer(int)
 {
     const ClockTickResult tick = m_game.ClockTick();
     // Also while minimised: a game can still be lost on time.
-    if (tick.changed)
+    if (tick.changed) {
         RefreshBoard();
-    if (tick.changed)
-        m_accessibility.Update();
+        m_accessibility.UpdateClocks();
+    }
     if (tick.expired) {
         AnnounceLoss();
         OnNewGame();

@@ -13,16 +13,18 @@ QString installedDataDir()
                            + QStringLiteral(CODEFUSE_DATA_DIR_FROM_BIN));
 }
 
-QString findDataFile(const QString& name)
+QString findBesideProgram(const QString& name, const QString& installedDir)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return {};
-    for (const QString& dir : {QCoreApplication::applicationDirPath(), installedDataDir()}) {
+    for (const QString& dir : {QCoreApplication::applicationDirPath(), installedDir}) {
         const QFileInfo info(QDir(dir), name);
         if (info.isFile())
             return info.absoluteFilePath();
     }
     return {};
 }
+
+QString findDataFile(const QString& name) { return findBesideProgram(name, installedDataDir()); }
 
 } // namespace fw

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "framework/modules.h"
 
+#include "framework/datafiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
 #include <utility>
@@ -34,17 +35,7 @@ QString installedModuleDir()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" CODEFUSE_MODULE_RELDIR));
 }
 
-QString findModule(const QString& fileName)
-{
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
-        return {};
-    for (const QString& dir : {QCoreApplication::applicationDirPath(), installedModuleDir()}) {
-        const QFileInfo info(QDir(dir), fileName);
-        if (info.isFile())
-            return info.absoluteFilePath();
-    }
-    return {};
-}
+QString findModule(const QString& fileName) { return findBesideProgram(fileName, installedModuleDir()); }
 
 LazySoundEngine::LazySoundEngine(QString module)
     : m_module(std::move(module))

@@ -26,11 +26,6 @@ std::string_view CIniSection::PeekString(std::string_view key)
     return value.substr(0, kMaxValueLength);
 }
 
-std::string CIniSection::ReadString(const std::string& key) const
-{
-    return std::string(PeekString(key));
-}
-
 ProfileWriteResult CIniSection::WriteString(const std::string& key, const std::string& value) const
 {
     return WriteProfileString(SectionName(), key, value);
@@ -38,7 +33,11 @@ ProfileWriteResult CIniSection::WriteString(const std::string& key, const std::s
 
 std::int16_t CIniSection::ReadInt(const std::string& key, std::int16_t defaultValue) const
 {
-    const std::string_view text = PeekString(key);
+    return ParseInt(PeekString(key), defaultValue);
+}
+
+std::int16_t CIniSection::ParseInt(std::string_view text, std::int16_t defaultValue)
+{
     if (text.empty())
         return defaultValue;
     // Reduced as we go, so any length of digits stays in range. Compared as bytes, not with

@@ -21,8 +21,6 @@ public:
     // Values longer than this are cut to it: what a 260-byte buffer holds with its terminator.
     static constexpr std::size_t kMaxValueLength = 259;
 
-    // The key's value, or the empty text when there is none.
-    std::string ReadString(const std::string& key) const;
     ProfileWriteResult WriteString(const std::string& key, const std::string& value) const;
 
     // The value when it is a plain string of ASCII digits, taken modulo 65536 as a signed
@@ -30,8 +28,12 @@ public:
     std::int16_t ReadInt(const std::string& key, std::int16_t defaultValue) const;
     ProfileWriteResult WriteInt(const std::string& key, std::int16_t value) const;
 
+    // What ReadInt makes of a value's text (cut to kMaxValueLength already).
+    static std::int16_t ParseInt(std::string_view text, std::int16_t defaultValue);
+
 private:
     static std::string SectionName();
-    // ReadString without the copy; valid until the next read.
+    // The key's value cut to kMaxValueLength, or the empty text when there is none; valid
+    // until the next read.
     static std::string_view PeekString(std::string_view key);
 };

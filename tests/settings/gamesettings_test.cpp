@@ -99,14 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Settings, StoredValueTest, ::testing::Values(
     StoredCase{"PegSymbolsKeyWithoutBlankIsAnotherKey", "PegSymbols", "1", &CGameSettings::GetPegSymbols, 0}),
     CaseName());
 
-TEST_F(GameSettingsTest, ReadStringCutsLongValuesTo259Characters)
-{
-    const std::string value = std::string(259, 'a') + "bcd";
-    writeIni("[Codefuse]\nNote=" + value + "\n");
-    EXPECT_EQ(CIniSection().ReadString("Note"), value.substr(0, 259));
-    EXPECT_EQ(CIniSection().ReadString("Missing"), "");
-}
-
 TEST_F(GameSettingsTest, EveryReadSeesTheFileAsItIsNow)
 {
     writeIni("[Codefuse]\nTimeLimit=5\nNumberOfGuesses=8\n");

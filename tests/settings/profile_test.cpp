@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -23,6 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kNone = "<none>";
+
+// What the store reads for key in section, or kNone when it finds no value.
+std::string Peek(std::string_view section, std::string_view key)
+{
+    std::string_view value;
+    return PeekProfileString(section, key, value) ? std::string(value) : kNone;
+}
 
 std::string ExecutableBaseName()
 {
@@ -89,7 +97,7 @@ struct ReadCase : NamedCase {
     std::string file;
     const char* section;
     const char* key;
-    std::string expected; // kNone: the default comes back
+    std::string expected; // kNone: no value is found
 };
 
 class ProfileReadTest : public TempConfigTest, public ::testing::WithParamInterface<ReadCase> {};
@@ -98,7 +106,7 @@ TEST_P(ProfileReadTest, FindsTheValueAsThePrivateProfileFunctionsDo)
 {
     const ReadCase& c = GetParam();
     writeIni(c.file);
-    EXPECT_EQ(GetProfileString(c.section, c.key, kNone), c.expected);
+    EXPECT_EQ(Peek(c.section, c.key), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Format, ProfileReadTest, ::testing::Values(
@@ -140,16 +148,16 @@ INSTANTIATE_TEST_SUITE_P(Format, ProfileReadTest, ::testing::Values(
              "Codefuse", "TimeLimit", std::string(300, '9')}),
     CaseName());
 
-TEST_F(ProfileTest, ReadingAMissingFileGivesTheDefaultAndCreatesNothing)
+TEST_F(ProfileTest, ReadingAMissingFileFindsNoValueAndCreatesNothing)
 {
-    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", "dflt"), "dflt");
+    EXPECT_EQ(Peek("Codefuse", "TimeLimit"), kNone);
     EXPECT_FALSE(fs::exists(configDir()));
 }
 
-TEST_F(ProfileTest, ReadingWhenTheFileIsAFolderGivesTheDefault)
+TEST_F(ProfileTest, ReadingWhenTheFileIsAFolderFindsNoValue)
 {
     fs::create_directories(iniPath());
-    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", "dflt"), "dflt");
+    EXPECT_EQ(Peek("Codefuse", "TimeLimit"), kNone);
 }
 
 // ---- Writing ----------------------------------------------------------------------------
@@ -170,7 +178,7 @@ TEST_P(ProfileWriteTest, ChangesOnlyWhatTheKeyNeeds)
     const ProfileWriteResult result = WriteProfileString("Codefuse", c.key, c.value);
     EXPECT_TRUE(result.ok) << result.message();
     EXPECT_EQ(readIni(), c.after);
-    EXPECT_EQ(GetProfileString("Codefuse", c.key, kNone), c.value);
+    EXPECT_EQ(Peek("Codefuse", c.key), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Format, ProfileWriteTest, ::testing::Values(
@@ -304,7 +312,7 @@ TEST_P(ProfileSymlinkTest, WriteGoesThroughTheLinkAndKeepsIt)
     EXPECT_EQ(result.path, iniPath().string());
     EXPECT_TRUE(fs::is_symlink(iniPath()));
     EXPECT_EQ(readFile(target), c.targetExists ? "; kept\n[Codefuse]\nTimeLimit=7\n" : "[Codefuse]\nTimeLimit=7\n");
-    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "7");
+    EXPECT_EQ(Peek("Codefuse", "TimeLimit"), "7");
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ProfileSymlinkTest, ::testing::Values(
@@ -347,7 +355,7 @@ TEST_P(ProfileWriteFailureTest, IsReportedWithPathAndReasonAndLeavesTheOldFile)
               "Could not save the settings to \"" + iniPath().string() + "\": " + std::strerror(c.expectedErrno) + ".");
     if (hadFile) {
         EXPECT_EQ(readIni(), before);
-        EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "5");
+        EXPECT_EQ(Peek("Codefuse", "TimeLimit"), "5");
     }
 }
 
@@ -423,8 +431,8 @@ TEST_F(ProfileTest, TwoProcessesWritingAtOnceLoseNoKey)
     bool seenSecond = false;
     int vanished = 0;
     for (int i = 0; i < 2000; ++i) {
-        const bool hasFirst = GetProfileString("Codefuse", "Duplicates0", kNone) != kNone;
-        const bool hasSecond = GetProfileString("Codefuse", "TimeLimit0", kNone) != kNone;
+        const bool hasFirst = Peek("Codefuse", "Duplicates0") != kNone;
+        const bool hasSecond = Peek("Codefuse", "TimeLimit0") != kNone;
         vanished += (seenFirst && !hasFirst) + (seenSecond && !hasSecond);
         seenFirst = seenFirst || hasFirst;
         seenSecond = seenSecond || hasSecond;
@@ -439,7 +447,7 @@ TEST_F(ProfileTest, TwoProcessesWritingAtOnceLoseNoKey)
     int lost = 0;
     for (int i = 0; i < kWrites; ++i) {
         for (const char* prefix : {"Duplicates", "TimeLimit"})
-            lost += GetProfileString("Codefuse", prefix + std::to_string(i), kNone) != std::to_string(i);
+            lost += Peek("Codefuse", prefix + std::to_string(i)) != std::to_string(i);
     }
     EXPECT_EQ(lost, 0);
     const std::string text = readIni();
@@ -459,7 +467,7 @@ TEST_F(ProfileTest, WhileAnotherProcessHoldsTheLockAWriteReturnsBusyAtOnceAndWri
     EXPECT_EQ(result.message(),
               "Could not save the settings to \"" + iniPath().string() + "\": it is in use by another program.");
     EXPECT_EQ(readIni(), old);
-    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "5"); // reads take no lock
+    EXPECT_EQ(Peek("Codefuse", "TimeLimit"), "5"); // reads take no lock
 
     other.release();
     const ProfileWriteResult after = WriteProfileString("Codefuse", "TimeLimit", "7");
@@ -501,7 +509,7 @@ TEST_P(ProfileHostileFileTest, ReadsAsNoFileAndAWriteRefusesItLeavingItAlone)
     const std::string before = Describe(iniPath());
 
     // A FIFO must not make this wait for a writer, nor /dev/zero fill the memory.
-    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), kNone);
+    EXPECT_EQ(Peek("Codefuse", "TimeLimit"), kNone);
 
     const ProfileWriteResult result = WriteProfileString("Codefuse", "TimeLimit", "7");
     EXPECT_FALSE(result.ok);
@@ -531,10 +539,10 @@ TEST_F(ProfileTest, AFileOfExactlyTheLimitIsStillRead)
 {
     const std::string head = "[Codefuse]\nTimeLimit=5\n";
     writeIni(head + std::string(kMaxProfileFileSize - head.size(), ';'));
-    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "5");
+    EXPECT_EQ(Peek("Codefuse", "TimeLimit"), "5");
     // Replacing a value of the same length keeps the size, so the write goes through.
     EXPECT_TRUE(WriteProfileString("Codefuse", "TimeLimit", "7").ok);
-    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "7");
+    EXPECT_EQ(Peek("Codefuse", "TimeLimit"), "7");
 }
 
 TEST_F(ProfileTest, AWriteThatWouldTakeTheFileOverTheLimitIsRefused)
@@ -546,7 +554,7 @@ TEST_F(ProfileTest, AWriteThatWouldTakeTheFileOverTheLimitIsRefused)
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.reason.find("larger than 64 KB"), std::string::npos) << result.reason;
     EXPECT_EQ(readIni(), old);
-    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "5");
+    EXPECT_EQ(Peek("Codefuse", "TimeLimit"), "5");
 }
 
 TEST_F(ProfileTest, AReadOnlyFileIsReadButAWriteRefusesItLeavingItAlone)
@@ -555,7 +563,7 @@ TEST_F(ProfileTest, AReadOnlyFileIsReadButAWriteRefusesItLeavingItAlone)
     const std::string old = "[Codefuse]\nTimeLimit=5\n";
     writeIni(old);
     ASSERT_EQ(::chmod(iniPath().c_str(), 0444), 0);
-    EXPECT_EQ(GetProfileString("Codefuse", "TimeLimit", kNone), "5");
+    EXPECT_EQ(Peek("Codefuse", "TimeLimit"), "5");
 
     const ProfileWriteResult result = WriteProfileString("Codefuse", "TimeLimit", "7");
     EXPECT_FALSE(result.ok);

@@ -8,6 +8,7 @@
 // that only the file target uses, then the bytes of the settings file. Both targets read the
 // same seed corpus.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -91,11 +92,12 @@ inline std::int16_t Expected(const SettingRule& s, std::string_view text)
     return result;
 }
 
+// The text a setter writes for value, worked out apart from the store's own formatting.
 inline std::string Decimal(std::int16_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    return text;
+    char text[8];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }
 
 inline bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }

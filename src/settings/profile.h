@@ -12,9 +12,9 @@
 #include "settings/profileread.h"
 #include "settings/profilewrite.h"
 
-// The value of key in section, true, when there is one: the file, section or key may be
-// missing, and a file that is not a regular file or is larger than kMaxProfileFileSize has
-// none. The value stays valid until the next read on this thread.
+// True and the value of key in section in value, which stays valid until the next read on
+// this thread; false when the file, the section or the key is missing, and for a file that
+// is not a regular file or is larger than kMaxProfileFileSize.
 bool PeekProfileString(std::string_view section, std::string_view key, std::string_view& value);
 
 // Sets key in section to value, creating the key, the section, the file and its folder as

@@ -5,8 +5,8 @@
 // read by, and the check that a write changed one line only.
 //
 // An input is a setting to write (first byte: which one; next two: the value), a size byte
-// that only the file target uses, then the bytes of the settings file. Both targets read the
-// same seed corpus.
+// (the file target grows the file with it, the text target picks what else to look at), then
+// the bytes of the settings file. Both targets read the same seed corpus.
 
 #include <charconv>
 #include <cstddef>
@@ -43,7 +43,7 @@ inline constexpr std::string_view kOtherSections[] = {"Other", "", "codefuse ", 
 struct Input {
     std::size_t rule;   // index into kRules
     std::int16_t value; // what the setter is given
-    std::uint8_t size;  // the file target's size byte
+    std::uint8_t size;  // the size byte
     std::string_view text;
 };
 

@@ -106,6 +106,8 @@ bool CDialog::OnInitDialog()
 {
     FillComboBoxes(m_template, m_controls);
     UpdateData(false);
+    if (m_template.style & DS_CENTER)
+        CenterWindow();
     return true;
 }
 
@@ -179,8 +181,6 @@ void CDialog::SetDlgItemText(int id, const QString& text)
         button->setText(text);
     else if (auto* group = qobject_cast<QGroupBox*>(w))
         group->setTitle(text);
-    else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable())
-        combo->setEditText(text);
 }
 
 QString CDialog::GetDlgItemText(int id) const

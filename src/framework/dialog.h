@@ -6,8 +6,8 @@
 // exchange with its controls, and a retained drawing surface for pictures.
 //
 // Subclassing: construct with the template (and usually no parent: the dialog is then owned by
-// the topmost open dialog). Override OnInitDialog (call the base first: it fills combo boxes and
-// moves the members into the controls), DoDataExchange, OnOK/OnCancel, OnClose. Bind control
+// the topmost open dialog). Override OnInitDialog (call the base first: it fills combo boxes,
+// moves the members into the controls and, for a DS_CENTER template, centres the window), DoDataExchange, OnOK/OnCancel, OnClose. Bind control
 // notifications with BindCommand(id, handler[, BN_DOUBLECLICKED]) in the constructor, or
 // override OnCommand for full control; unbound IDOK and IDCANCEL clicks reach OnOK and OnCancel.
 //

@@ -67,10 +67,8 @@ QWidget* createControl(const DlgControl& c, QWidget* parent, const CommandFn& on
                              [onCommand, id] { onCommand(id, BN_DOUBLECLICKED); });
             w = b;
         } else {
-            // Check boxes of every kind; three-state ones cycle through all states on click.
-            QCheckBox* b = (type == BS_AUTO3STATE || type == BS_3STATE) ? new QCheckBox(text, parent)
-                                                                         : new CCheckBox(text, parent);
-            b->setTristate(type == BS_AUTO3STATE || type == BS_3STATE);
+            // Check boxes: a click toggles between checked and unchecked.
+            auto* b = new CCheckBox(text, parent);
             b->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
             QObject::connect(b, &QCheckBox::clicked, parent, [onCommand, id] { onCommand(id, BN_CLICKED); });
             w = b;
@@ -106,7 +104,6 @@ QWidget* createControl(const DlgControl& c, QWidget* parent, const CommandFn& on
     }
     case ControlClass::ComboBox: {
         auto* combo = new QComboBox(parent);
-        combo->setEditable((c.style & CBS_TYPEMASK) != CBS_DROPDOWNLIST);
         combo->setPalette(systemPalette());
         combo->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         // The template's height holds the closed box and its dropped list together.
@@ -189,8 +186,6 @@ void FillComboBoxes(const DlgTemplate& tmpl, const std::map<int, QWidget*>& cont
         QStringList items;
         for (const std::string& item : c.initItems)
             items << QString::fromStdString(item);
-        if (c.style & CBS_SORT)
-            items.sort(Qt::CaseInsensitive);
         combo->addItems(items);
         combo->setCurrentIndex(-1);  // nothing selected until the program selects it
     }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/aboutdialog.h"
 
+#include "ui/templatecontrols.h"
+
 using namespace fw;
+using ctl::kText;
 
 namespace {
-
-constexpr Style kText = WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP;
 
 constexpr const char* kTitleBlock =
     "Codefuse v. 1.00 for Windows 3.1\n"
@@ -31,9 +32,8 @@ constexpr const char* kAddress =
 const DlgTemplate& CAboutDialog::DialogTemplate()
 {
     static const DlgTemplate t{
-        IDD_ABOUTDIALOG, "About Codefuse", 0, 0, 182, 167,
-        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-        {
+        .id = IDD_ABOUTDIALOG, .caption = "About Codefuse", .cx = 182, .cy = 167,
+        .controls = {
             {IDOK, ControlClass::Button, "&Close", 64, 149, 40, 14,
              WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
             {IDC_STATIC, ControlClass::Static, kTitleBlock, 5, 7, 104, 55, kText, {}},
@@ -47,11 +47,4 @@ const DlgTemplate& CAboutDialog::DialogTemplate()
 CAboutDialog::CAboutDialog(QWidget* pParent)
     : CDialog(DialogTemplate(), pParent)
 {
-}
-
-bool CAboutDialog::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    CenterWindow();
-    return true;
 }

@@ -4,7 +4,6 @@
 #include "ui/templatecontrols.h"
 
 using namespace fw;
-using ctl::kText;
 
 namespace {
 
@@ -34,12 +33,11 @@ const DlgTemplate& CAboutDialog::DialogTemplate()
     static const DlgTemplate t{
         .id = IDD_ABOUTDIALOG, .caption = "About Codefuse", .cx = 182, .cy = 167,
         .controls = {
-            {IDOK, ControlClass::Button, "&Close", 64, 149, 40, 14,
-             WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
-            {IDC_STATIC, ControlClass::Static, kTitleBlock, 5, 7, 104, 55, kText, {}},
-            {IDC_STATIC, ControlClass::Static, kAddress, 5, 108, 146, 34, kText, {}},
-            {IDC_STATIC, ControlClass::Static, kTerms, 5, 69, 171, 31, kText, {}},
-            {IDC_STATIC, ControlClass::Static, "IDI_LOSE", 131, 7, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, {}},
+            ctl::CloseButton(64, 149, 40),
+            ctl::Label(kTitleBlock, 5, 7, 104, 55),
+            ctl::Label(kAddress, 5, 108, 146, 34),
+            ctl::Label(kTerms, 5, 69, 171, 31),
+            ctl::Icon("IDI_LOSE", 131, 7),
         }};
     return t;
 }

@@ -26,11 +26,9 @@ const DlgTemplate& CLoseDialog::DialogTemplate()
     static const DlgTemplate t{
         .id = IDD_LOSEDIALOG, .caption = "Bang!!!", .cx = 155, .cy = 95,
         .controls = {
-            {IDOK, ControlClass::Button, "&Close", 63, 74, 39, 14,
-             WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
-            {IDC_STATIC, ControlClass::Static, "IDI_LOSE", 8, 9, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, {}},
-            {IDC_STATIC, ControlClass::Static, "Better luck next time.  The correct answer was:", 43, 10, 101, 20,
-             WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, {}},
+            ctl::CloseButton(63, 74, 39),
+            ctl::Icon("IDI_LOSE", 8, 9),
+            ctl::Label("Better luck next time.  The correct answer was:", 43, 10, 101, 20),
             pegAnchor(kPegAnchor, 43),
             pegAnchor(kPegAnchor + 1, 56),
             pegAnchor(kPegAnchor + 2, 69),

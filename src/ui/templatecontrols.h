@@ -19,6 +19,18 @@ inline fw::DlgControl Label(std::string text, int x, int y, int cx, int cy)
     return {fw::IDC_STATIC, fw::ControlClass::Static, std::move(text), x, y, cx, cy, kText, {}};
 }
 
+// The button that closes a message-like dialog, its default push button.
+inline fw::DlgControl CloseButton(int x, int y, int cx)
+{
+    return {fw::IDOK, fw::ControlClass::Button, "&Close", x, y, cx, 14, kChild | fw::BS_DEFPUSHBUTTON | fw::WS_TABSTOP, {}};
+}
+
+// An icon resource by name, shown at its own size.
+inline fw::DlgControl Icon(std::string name, int x, int y)
+{
+    return {fw::IDC_STATIC, fw::ControlClass::Static, std::move(name), x, y, 18, 20, kChild | fw::SS_ICON, {}};
+}
+
 // An empty text whose top-left is where a picture is drawn.
 inline fw::DlgControl Anchor(int id, int x, int y, int cx, int cy)
 {

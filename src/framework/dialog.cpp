@@ -4,6 +4,7 @@
 #include "framework/application.h"
 #include "framework/templatebuilder.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>

@@ -39,11 +39,11 @@ const DlgTemplate& CDifficultyDialog::DialogTemplate()
     static const DlgTemplate t{
         .id = IDD_DIFFICULTY, .caption = "Difficulty", .cx = 122, .cy = 126,
         .controls = {
-            {IDC_STATIC, ControlClass::Static, "Maximum Guesses:", 7, 12, 40, 20, ctl::kText, {}},
+            ctl::Label("Maximum Guesses:", 7, 12, 40, 20),
             {IDC_GUESSES, ControlClass::ComboBox, "", 57, 12, 27, 50, kDropList, numbers(12)},
-            {IDC_STATIC, ControlClass::Static, "Time Limit:", 7, 34, 39, 12, ctl::kText, {}},
+            ctl::Label("Time Limit:", 7, 34, 39, 12),
             {IDC_TIMELIMIT, ControlClass::ComboBox, "", 57, 34, 27, 52, kDropList, numbers(15)},
-            {IDC_STATIC, ControlClass::Static, "minutes", 90, 34, 29, 10, ctl::kText, {}},
+            ctl::Label("minutes", 90, 34, 29, 10),
             {IDC_DUPLICATES, ControlClass::Button, "Allow duplicate colors in code", 7, 53, 111, 12,
              kChild | BS_AUTOCHECKBOX | WS_TABSTOP, {}},
             {IDC_EASIEST, ControlClass::Button, "&Easiest", 6, 76, 36, 12, kChild | BS_PUSHBUTTON | WS_TABSTOP, {}},
@@ -69,7 +69,6 @@ void CDifficultyDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_DUPLICATES, m_bAllowDuplicates);
     DDX_CBIndex(pDX, IDC_TIMELIMIT, m_nTimeLimitIndex);
 }
-
 
 void CDifficultyDialog::OnEasiest()
 {

@@ -38,7 +38,6 @@ void CSettingsDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_PEGSYMBOLS, m_bPegSymbols);
 }
 
-
 void CSettingsDialog::OnOK()
 {
     CDialog::OnOK();

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Fails when a source file under src/ includes a folder above its own layer, or when the core
-# includes Qt or SDL. Each line of the table: a folder, then the folders it may include.
+# Fails when a source file under src/ includes a folder above its own layer, when the units of
+# one folder (a .cpp with its .h) include each other in a circle, or when the core includes Qt
+# or SDL. Each line of the table: a folder, then the folders it may include.
+# Usage: check-layers.sh [source folder, src/ of this tree by default]
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "${1:-$(dirname "$0")/../src}"
 
 declare -A may=(
     [game]="game settings"
@@ -25,6 +27,22 @@ for folder in "${!may[@]}"; do
     done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$folder" || true)
 done
 
+# Inside a folder the units' includes must form no circle: a unit that needs another is read
+# after it. tsort names the units of a loop when there is one.
+for folder in "${!may[@]}"; do
+    [ -d "$folder" ] || continue
+    edges=$(grep -rE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"'"$folder"'/[^"/]+\.h"' "$folder" \
+                | sed -E 's#^'"$folder"'/([^:]+)\.(cpp|h):.*"'"$folder"'/([^"/]+)\.h".*#\1 \3#' \
+                | awk '$1 != $2' || true)
+    if ! loop=$(tsort <<<"$edges" 2>&1 >/dev/null) || [ -n "$loop" ]; then
+        awk -v folder="$folder" '/input contains a loop/ { if (c) print c; c = "" ; next }
+            { sub(/^tsort: /, ""); c = c ? c ", " $0 : $0 }
+            END { if (c) print c }' <<<"$loop" \
+            | while IFS= read -r circle; do echo "src/$folder: these units include each other in a circle: $circle" >&2; done
+        bad=1
+    fi
+done
+
 # Folders not in the table would escape the check.
 for dir in */; do
     dir=${dir%/}
@@ -43,4 +61,4 @@ if [ $bad -ne 0 ]; then
     echo "check-layers: includes must point down the layers (see docs/architecture.md)" >&2
     exit 1
 fi
-echo "check-layers: every include points down"
+echo "check-layers: every include points down, and no folder has a circle"

@@ -129,12 +129,6 @@ void COwnerDrawButton::mouseDoubleClickEvent(QMouseEvent* event)
 
 CIconStatic::CIconStatic(const QIcon& icon, QWidget* parent) : QWidget(parent), m_icon(icon) {}
 
-void CIconStatic::setIcon(const QIcon& icon)
-{
-    m_icon = icon;
-    update();
-}
-
 void CIconStatic::paintEvent(QPaintEvent*)
 {
     if (m_icon.isNull())

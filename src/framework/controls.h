@@ -77,7 +77,6 @@ class CIconStatic : public QWidget {
     Q_OBJECT
 public:
     explicit CIconStatic(const QIcon& icon, QWidget* parent = nullptr);
-    void setIcon(const QIcon& icon);
     const QIcon& icon() const { return m_icon; }
 
 protected:

@@ -14,7 +14,6 @@ namespace fw {
 using Style = std::uint32_t;
 
 // Window styles.
-inline constexpr Style WS_OVERLAPPED = 0x00000000;
 inline constexpr Style WS_POPUP = 0x80000000;
 inline constexpr Style WS_CHILD = 0x40000000;
 inline constexpr Style WS_VISIBLE = 0x10000000;
@@ -23,9 +22,7 @@ inline constexpr Style WS_BORDER = 0x00800000;
 inline constexpr Style WS_DLGFRAME = 0x00400000;
 inline constexpr Style WS_CAPTION = WS_BORDER | WS_DLGFRAME;
 inline constexpr Style WS_VSCROLL = 0x00200000;
-inline constexpr Style WS_HSCROLL = 0x00100000;
 inline constexpr Style WS_SYSMENU = 0x00080000;
-inline constexpr Style WS_THICKFRAME = 0x00040000;
 inline constexpr Style WS_GROUP = 0x00020000;
 inline constexpr Style WS_TABSTOP = 0x00010000;
 inline constexpr Style WS_MINIMIZEBOX = 0x00020000; // shares its bit with WS_GROUP: windows vs. controls
@@ -34,14 +31,13 @@ inline constexpr Style WS_MAXIMIZEBOX = 0x00010000; // shares its bit with WS_TA
 // Dialog styles.
 inline constexpr Style DS_SETFONT = 0x0040;
 inline constexpr Style DS_MODALFRAME = 0x0080;
+inline constexpr Style DS_CENTER = 0x0800;  // opens centred over its owner (see CDialog::CenterWindow)
 
 // Button styles: the low four bits are the kind of button.
 inline constexpr Style BS_PUSHBUTTON = 0x0;
 inline constexpr Style BS_DEFPUSHBUTTON = 0x1;
 inline constexpr Style BS_CHECKBOX = 0x2;
 inline constexpr Style BS_AUTOCHECKBOX = 0x3;
-inline constexpr Style BS_3STATE = 0x5;
-inline constexpr Style BS_AUTO3STATE = 0x6;
 inline constexpr Style BS_GROUPBOX = 0x7;
 inline constexpr Style BS_OWNERDRAW = 0xB;
 inline constexpr Style BS_TYPEMASK = 0xF;
@@ -53,19 +49,12 @@ inline constexpr Style SS_RIGHT = 0x2;
 inline constexpr Style SS_ICON = 0x3;
 inline constexpr Style SS_TYPEMASK = 0xF;
 
-// Combo box styles.
-inline constexpr Style CBS_SIMPLE = 0x1;
-inline constexpr Style CBS_DROPDOWN = 0x2;
+// Combo box styles: every combo box is a drop-down list, its entries in template order.
 inline constexpr Style CBS_DROPDOWNLIST = 0x3;
-inline constexpr Style CBS_TYPEMASK = 0x3;
-inline constexpr Style CBS_SORT = 0x100;
 
 // Command ids every dialog knows.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
-inline constexpr int IDABORT = 3;
-inline constexpr int IDRETRY = 4;
-inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 inline constexpr int IDC_STATIC = -1;
@@ -89,7 +78,7 @@ struct DlgTemplate {
     int id = 0;
     std::string caption;
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-    Style style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    Style style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
     std::vector<DlgControl> controls;  // template order: z-order from the top, and Tab order
 };
 

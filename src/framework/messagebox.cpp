@@ -2,7 +2,8 @@
 #include "framework/messagebox.h"
 
 #include "framework/application.h"
-#include "framework/dialog.h"
+#include "framework/dialogtemplate.h"
+#include "framework/opendialogs.h"
 
 #include <QMessageBox>
 
@@ -20,7 +21,7 @@ void setMessageBoxAnswerer(MessageBoxAnswerer answerer) { s_answerer = std::move
 int AfxMessageBox(const QString& text, unsigned flags)
 {
     setupApplication();
-    QMessageBox box(topmostDialog());
+    QMessageBox box(topmostWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(applicationName());
     box.setText(text);
@@ -42,9 +43,6 @@ int AfxMessageBox(const QString& text, unsigned flags)
     std::vector<Choice> choices;
     switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    case MB_YESNOCANCEL:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
     case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
     default: choices = {{QMessageBox::Ok, IDOK}}; break;
     }

@@ -14,7 +14,6 @@ namespace fw {
 // Message box flags.
 inline constexpr unsigned MB_OK = 0x0000;
 inline constexpr unsigned MB_OKCANCEL = 0x0001;
-inline constexpr unsigned MB_YESNOCANCEL = 0x0003;
 inline constexpr unsigned MB_YESNO = 0x0004;
 inline constexpr unsigned MB_TYPEMASK = 0x000F;
 inline constexpr unsigned MB_ICONHAND = 0x0010;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/aboutdialog.h"
 
+#include "ui/templatecontrols.h"
+
 using namespace fw;
 
 namespace {
-
-constexpr Style kText = WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP;
 
 constexpr const char* kTitleBlock =
     "Codefuse v. 1.00 for Windows 3.1\n"
@@ -31,15 +31,13 @@ constexpr const char* kAddress =
 const DlgTemplate& CAboutDialog::DialogTemplate()
 {
     static const DlgTemplate t{
-        IDD_ABOUTDIALOG, "About Codefuse", 0, 0, 182, 167,
-        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-        {
-            {IDOK, ControlClass::Button, "&Close", 64, 149, 40, 14,
-             WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
-            {IDC_STATIC, ControlClass::Static, kTitleBlock, 5, 7, 104, 55, kText, {}},
-            {IDC_STATIC, ControlClass::Static, kAddress, 5, 108, 146, 34, kText, {}},
-            {IDC_STATIC, ControlClass::Static, kTerms, 5, 69, 171, 31, kText, {}},
-            {IDC_STATIC, ControlClass::Static, "IDI_LOSE", 131, 7, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, {}},
+        .id = IDD_ABOUTDIALOG, .caption = "About Codefuse", .cx = 182, .cy = 167,
+        .controls = {
+            ctl::CloseButton(64, 149, 40),
+            ctl::Label(kTitleBlock, 5, 7, 104, 55),
+            ctl::Label(kAddress, 5, 108, 146, 34),
+            ctl::Label(kTerms, 5, 69, 171, 31),
+            ctl::Icon("IDI_LOSE", 131, 7),
         }};
     return t;
 }
@@ -47,11 +45,4 @@ const DlgTemplate& CAboutDialog::DialogTemplate()
 CAboutDialog::CAboutDialog(QWidget* pParent)
     : CDialog(DialogTemplate(), pParent)
 {
-}
-
-bool CAboutDialog::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    CenterWindow();
-    return true;
 }

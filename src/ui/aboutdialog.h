@@ -12,7 +12,4 @@ public:
     explicit CAboutDialog(QWidget* pParent = nullptr);
 
     static const fw::DlgTemplate& DialogTemplate();
-
-protected:
-    bool OnInitDialog() override;
 };

@@ -4,7 +4,8 @@
 #include <QAccessible>
 
 #include "framework/accessibleitem.h"
-#include "ui/maindialog.h"
+#include "framework/dialog.h"
+#include "game/gamestate.h"
 #include "ui/maintemplate.h"
 
 using namespace mainwnd;
@@ -90,8 +91,9 @@ QString ColourList(const std::int16_t* pegs, int count)
     return names.join(QStringLiteral(", "));
 }
 
-CBoardAccessibility::CBoardAccessibility(CMainDialog& window)
+CBoardAccessibility::CBoardAccessibility(fw::CDialog& window, const GameState& game)
     : m_window(window)
+    , m_game(game)
 {
     for (int c = 0; c < kColorCount; ++c) {
         QWidget* button = window.GetDlgItem(kColorButton + c);
@@ -113,7 +115,7 @@ CBoardAccessibility::CBoardAccessibility(CMainDialog& window)
 
 void CBoardAccessibility::Update()
 {
-    const GameState& game = m_window.Game();
+    const GameState& game = m_game;
 
     std::size_t rows = 0;
     for (int r = 0; r < kRowCount; ++r) {
@@ -145,7 +147,7 @@ void CBoardAccessibility::Update()
 
 void CBoardAccessibility::UpdateClocks()
 {
-    const GameState& game = m_window.Game();
+    const GameState& game = m_game;
     m_currentTime->SetName(currentTimeName(game.m_currentTimeText));
     m_remainingTime->SetName(remainingTimeName(game.m_remainingTimeText));
 }

@@ -16,12 +16,13 @@ namespace fw {
 class CAccessibleItem;
 class CDialog;
 }
-class CMainDialog;
+struct GameState;
 
 class CBoardAccessibility {
 public:
-    // Names the window's controls and adds the items; the rows follow at the first Update.
-    explicit CBoardAccessibility(CMainDialog& window);
+    // Names the game window's controls and adds the items; the rows follow at the first Update.
+    // Both must outlive this object.
+    CBoardAccessibility(fw::CDialog& window, const GameState& game);
 
     // Reads the game again and announces what changed. The rows listed are those the window
     // shows numbers for (and any that hold pegs).
@@ -30,7 +31,8 @@ public:
     void UpdateClocks();
 
 private:
-    CMainDialog& m_window;
+    fw::CDialog& m_window;
+    const GameState& m_game;
     fw::CAccessibleItem* m_board;
     std::vector<fw::CAccessibleItem*> m_rows;
     fw::CAccessibleItem* m_currentTime;

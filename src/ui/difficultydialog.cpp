@@ -5,6 +5,7 @@
 #include "framework/messagebox.h"
 #include "settings/gamesettings.h"
 #include "ui/settingswrite.h"
+#include "ui/templatecontrols.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +20,7 @@ using namespace fw;
 
 namespace {
 
-constexpr Style kChild = WS_CHILD | WS_VISIBLE;
-constexpr Style kLabel = kChild | SS_LEFT | WS_GROUP;
+using ctl::kChild;
 constexpr Style kDropList = kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 
 // "1" .. "last": the entry at index i stands for i + 1.
@@ -37,14 +37,13 @@ std::vector<std::string> numbers(int last)
 const DlgTemplate& CDifficultyDialog::DialogTemplate()
 {
     static const DlgTemplate t{
-        IDD_DIFFICULTY, "Difficulty", 0, 0, 122, 126,
-        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-        {
-            {IDC_STATIC, ControlClass::Static, "Maximum Guesses:", 7, 12, 40, 20, kLabel, {}},
+        .id = IDD_DIFFICULTY, .caption = "Difficulty", .cx = 122, .cy = 126,
+        .controls = {
+            ctl::Label("Maximum Guesses:", 7, 12, 40, 20),
             {IDC_GUESSES, ControlClass::ComboBox, "", 57, 12, 27, 50, kDropList, numbers(12)},
-            {IDC_STATIC, ControlClass::Static, "Time Limit:", 7, 34, 39, 12, kLabel, {}},
+            ctl::Label("Time Limit:", 7, 34, 39, 12),
             {IDC_TIMELIMIT, ControlClass::ComboBox, "", 57, 34, 27, 52, kDropList, numbers(15)},
-            {IDC_STATIC, ControlClass::Static, "minutes", 90, 34, 29, 10, kLabel, {}},
+            ctl::Label("minutes", 90, 34, 29, 10),
             {IDC_DUPLICATES, ControlClass::Button, "Allow duplicate colors in code", 7, 53, 111, 12,
              kChild | BS_AUTOCHECKBOX | WS_TABSTOP, {}},
             {IDC_EASIEST, ControlClass::Button, "&Easiest", 6, 76, 36, 12, kChild | BS_PUSHBUTTON | WS_TABSTOP, {}},
@@ -69,13 +68,6 @@ void CDifficultyDialog::DoDataExchange(CDataExchange* pDX)
     DDX_CBIndex(pDX, IDC_GUESSES, m_nGuessesIndex);
     DDX_Check(pDX, IDC_DUPLICATES, m_bAllowDuplicates);
     DDX_CBIndex(pDX, IDC_TIMELIMIT, m_nTimeLimitIndex);
-}
-
-bool CDifficultyDialog::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    CenterWindow();
-    return true;
 }
 
 void CDifficultyDialog::OnEasiest()

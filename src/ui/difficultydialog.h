@@ -26,7 +26,6 @@ public:
 
 protected:
     void DoDataExchange(fw::CDataExchange* pDX) override;
-    bool OnInitDialog() override;
     void OnOK() override;
 
     void OnEasiest();

@@ -6,6 +6,7 @@
 #include "ui/maintemplate.h"
 #include "ui/pictures.h"
 #include "ui/soundeffect.h"
+#include "ui/templatecontrols.h"
 
 using namespace fw;
 // The answer's pegs stand on the same anchor ids as the board's first row.
@@ -15,7 +16,7 @@ namespace {
 
 DlgControl pegAnchor(int id, int x)
 {
-    return {id, ControlClass::Static, "", x, 41, 10, 10, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, {}};
+    return ctl::Anchor(id, x, 41, 10, 10);
 }
 
 } // namespace
@@ -23,14 +24,11 @@ DlgControl pegAnchor(int id, int x)
 const DlgTemplate& CLoseDialog::DialogTemplate()
 {
     static const DlgTemplate t{
-        IDD_LOSEDIALOG, "Bang!!!", 0, 0, 155, 95,
-        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-        {
-            {IDOK, ControlClass::Button, "&Close", 63, 74, 39, 14,
-             WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
-            {IDC_STATIC, ControlClass::Static, "IDI_LOSE", 8, 9, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, {}},
-            {IDC_STATIC, ControlClass::Static, "Better luck next time.  The correct answer was:", 43, 10, 101, 20,
-             WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, {}},
+        .id = IDD_LOSEDIALOG, .caption = "Bang!!!", .cx = 155, .cy = 95,
+        .controls = {
+            ctl::CloseButton(63, 74, 39),
+            ctl::Icon("IDI_LOSE", 8, 9),
+            ctl::Label("Better luck next time.  The correct answer was:", 43, 10, 101, 20),
             pegAnchor(kPegAnchor, 43),
             pegAnchor(kPegAnchor + 1, 56),
             pegAnchor(kPegAnchor + 2, 69),
@@ -50,7 +48,6 @@ CLoseDialog::CLoseDialog(const std::int16_t* code, QWidget* pParent)
 bool CLoseDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow();
     PlaySoundEffect("lose.wav");
     return true;
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/maindialog.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 
 #include <cstring>
@@ -199,15 +198,11 @@ std::int16_t CMainDialog::FindFocusedColorButton() const
 void CMainDialog::RepeatColorClick()
 {
     // The second press of a double click arrives as a double click, not a click. The button
-    // pressed is the one with the focus; a space bar press and release clicks it again.
+    // pressed is the one with the focus: it is clicked once more.
     const std::int16_t colour = FindFocusedColorButton();
     if (colour < 0)
         return;
-    QWidget* button = m_colorButtons[colour].Button();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QApplication::sendEvent(button, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QApplication::sendEvent(button, &release);
+    OnCommand(kColorButton + colour, fw::BN_CLICKED);
 }
 
 void CMainDialog::OnTimer(int)
@@ -265,9 +260,9 @@ void CMainDialog::OnSettings()
         Invalidate(true);
 }
 
+// Closing the window is Exit: OnOK also tells the help engine to quit.
 void CMainDialog::OnClose()
 {
-    WinHelp(0, fw::HELP_QUIT);
     OnOK();
 }
 

@@ -60,7 +60,7 @@ private:
 
     fw::CBitmapButton m_colorButtons[kColorCount];
     GameState m_game;
-    CBoardAccessibility m_accessibility{*this};  // after the controls and the game it reads
+    CBoardAccessibility m_accessibility{*this, m_game};  // after the controls and the game it reads
     std::int16_t m_timerId = 0;
     bool m_buttonSymbols = false;  // the colour buttons show the marked pictures
 };

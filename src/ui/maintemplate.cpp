@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/maintemplate.h"
 
+#include "ui/templatecontrols.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -8,18 +10,9 @@ namespace mainwnd {
 namespace {
 
 using namespace fw;
-
-constexpr Style kChild = WS_CHILD | WS_VISIBLE;
-
-DlgControl anchor(int id, int x, int y, int cx, int cy)
-{
-    return {id, ControlClass::Static, "", x, y, cx, cy, kChild | SS_LEFT | WS_GROUP, {}};
-}
-
-DlgControl label(const char* text, int x, int y, int cx, int cy)
-{
-    return {IDC_STATIC, ControlClass::Static, text, x, y, cx, cy, kChild | SS_LEFT | WS_GROUP, {}};
-}
+using ctl::Anchor;
+using ctl::kChild;
+using ctl::Label;
 
 DlgControl groupBox(const char* text, int x, int y, int cx, int cy)
 {
@@ -41,10 +34,10 @@ DlgControl control(int id)
     case IDC_HELP: return command(id, "&Help", 188, 178, BS_PUSHBUTTON);
     case IDC_NEWGAME: return command(id, "&New Game", 128, 194, BS_DEFPUSHBUTTON);
     case IDC_EXIT: return command(id, "E&xit", 188, 194, BS_PUSHBUTTON);
-    case kExactHeaderAnchor: return anchor(id, 84, 19, 10, 10);
-    case kColorOnlyHeaderAnchor: return anchor(id, 98, 19, 10, 10);
-    case kGamesPlayedText: return anchor(id, 195, 122, 25, 10);
-    case kGamesWonText: return anchor(id, 195, 134, 37, 10);
+    case kExactHeaderAnchor: return Anchor(id, 84, 19, 10, 10);
+    case kColorOnlyHeaderAnchor: return Anchor(id, 98, 19, 10, 10);
+    case kGamesPlayedText: return Anchor(id, 195, 122, 25, 10);
+    case kGamesWonText: return Anchor(id, 195, 134, 37, 10);
     default: break;
     }
     if (id >= kColorButton && id < kColorButton + kColorCount) {
@@ -54,12 +47,12 @@ DlgControl control(int id)
     }
     if (id >= kPegAnchor && id < kPegAnchor + kRowCount * kHolesPerRow) {
         const int r = (id - kPegAnchor) / kHolesPerRow, k = (id - kPegAnchor) % kHolesPerRow;
-        return anchor(id, 25 + 13 * k, 37 + 12 * r, 6, 8);
+        return Anchor(id, 25 + 13 * k, 37 + 12 * r, 6, 8);
     }
     if (id >= kExactAnchor && id < kExactAnchor + kRowCount)
-        return anchor(id, 84, 37 + 12 * (id - kExactAnchor), 6, 8);
+        return Anchor(id, 84, 37 + 12 * (id - kExactAnchor), 6, 8);
     if (id >= kColorOnlyAnchor && id < kColorOnlyAnchor + kRowCount)
-        return anchor(id, 99, 37 + 12 * (id - kColorOnlyAnchor), 6, 8);
+        return Anchor(id, 99, 37 + 12 * (id - kColorOnlyAnchor), 6, 8);
     if (id >= kRowNumber && id < kRowNumber + kRowCount) {
         const int r = id - kRowNumber;
         return {id, ControlClass::Static, std::to_string(r + 1), 9, 39 + 12 * r, 9, 8,
@@ -69,11 +62,11 @@ DlgControl control(int id)
     static constexpr int kCurrentX[] = {136, 149, 162, 169, 182, 195, 202, 215};
     if (id >= kCurrentClockAnchor && id < kCurrentClockAnchor + 8) {
         const int i = id - kCurrentClockAnchor;
-        return anchor(id, kCurrentX[i], 33, (i == 2 || i == 5) ? 4 : 10, 19);
+        return Anchor(id, kCurrentX[i], 33, (i == 2 || i == 5) ? 4 : 10, 19);
     }
     if (id >= kRemainingClockAnchor && id < kRemainingClockAnchor + 5) {
         const int i = id - kRemainingClockAnchor;
-        return anchor(id, kCurrentX[i], 72, i == 2 ? 4 : 10, 19);
+        return Anchor(id, kCurrentX[i], 72, i == 2 ? 4 : 10, 19);
     }
     throw std::logic_error("no control " + std::to_string(id) + " in the game window");
 }
@@ -110,13 +103,13 @@ DlgTemplate build()
     addRange(c, 2000, 2005);
     addRange(c, 1053, 1060);
     c.push_back(groupBox("Time", 123, 7, 115, 97));
-    c.push_back(label("Current:", 131, 22, 28, 8));
-    c.push_back(label("Remaining:", 131, 60, 63, 8));
+    c.push_back(Label("Current:", 131, 22, 28, 8));
+    c.push_back(Label("Remaining:", 131, 60, 63, 8));
     addRange(c, 1061, 1065);
     addRange(c, 1096, 1097);
     c.push_back(groupBox("Scoreboard", 123, 109, 115, 40));
-    c.push_back(label("Games Played:", 131, 122, 54, 9));
-    c.push_back(label("Games Won:", 131, 134, 54, 9));
+    c.push_back(Label("Games Played:", 131, 122, 54, 9));
+    c.push_back(Label("Games Won:", 131, 134, 54, 9));
     addRange(c, 1098, 1099);
     // Rows 7 to 12 come last, each with its pegs, feedback anchors and number.
     for (int r = 6; r < kRowCount; ++r) {

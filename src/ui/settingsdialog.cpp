@@ -14,9 +14,8 @@ const DlgTemplate& CSettingsDialog::DialogTemplate()
 {
     constexpr Style kControl = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     static const DlgTemplate t{
-        IDD_SETTINGS, "Settings", 0, 0, 95, 74,
-        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-        {
+        .id = IDD_SETTINGS, .caption = "Settings", .cx = 95, .cy = 74,
+        .controls = {
             {IDC_SOUNDEFFECTS, ControlClass::Button, "&Sound Effects", 9, 15, 58, 12, kControl | BS_AUTOCHECKBOX, {}},
             {IDC_PEGSYMBOLS, ControlClass::Button, "Peg s&ymbols", 9, 31, 58, 12, kControl | BS_AUTOCHECKBOX, {}},
             {IDOK, ControlClass::Button, "OK", 8, 54, 30, 12, kControl | BS_DEFPUSHBUTTON, {}},
@@ -37,13 +36,6 @@ void CSettingsDialog::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_SOUNDEFFECTS, m_bSoundEffects);
     DDX_Check(pDX, IDC_PEGSYMBOLS, m_bPegSymbols);
-}
-
-bool CSettingsDialog::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    CenterWindow();
-    return true;
 }
 
 void CSettingsDialog::OnOK()

@@ -24,6 +24,5 @@ public:
 
 protected:
     void DoDataExchange(fw::CDataExchange* pDX) override;
-    bool OnInitDialog() override;
     void OnOK() override;
 };

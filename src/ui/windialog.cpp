@@ -2,20 +2,18 @@
 #include "ui/windialog.h"
 
 #include "ui/soundeffect.h"
+#include "ui/templatecontrols.h"
 
 using namespace fw;
 
 const DlgTemplate& CWinDialog::DialogTemplate()
 {
     static const DlgTemplate t{
-        IDD_WINDIALOG, "Phew!!!", 0, 0, 155, 76,
-        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-        {
-            {IDOK, ControlClass::Button, "&Close", 59, 55, 39, 14,
-             WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
-            {IDC_STATIC, ControlClass::Static, "IDI_WIN", 8, 9, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON, {}},
-            {IDC_STATIC, ControlClass::Static, "Congratulations.  You guessed the code and defused the bomb!",
-             43, 10, 101, 28, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, {}},
+        .id = IDD_WINDIALOG, .caption = "Phew!!!", .cx = 155, .cy = 76,
+        .controls = {
+            ctl::CloseButton(59, 55, 39),
+            ctl::Icon("IDI_WIN", 8, 9),
+            ctl::Label("Congratulations.  You guessed the code and defused the bomb!", 43, 10, 101, 28),
         }};
     return t;
 }
@@ -28,7 +26,6 @@ CWinDialog::CWinDialog(QWidget* pParent)
 bool CWinDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow();
     // Runs before the first show, so the sound starts as the box appears.
     PlaySoundEffect("win.wav");
     return true;

@@ -20,7 +20,7 @@ using namespace fw;
 
 namespace {
 
-enum : int { IDC_NAME = 10, IDC_LIST = 11, IDC_CHECK = 12, IDC_GO = 13, IDC_STAY = 14 };
+enum : int { IDC_LIST = 11, IDC_CHECK = 12, IDC_GO = 13, IDC_STAY = 14 };
 
 constexpr Style kChild = WS_CHILD | WS_VISIBLE;
 
@@ -31,8 +31,6 @@ DlgTemplate keysTemplate()
     t.cx = 160;
     t.cy = 110;
     t.controls = {
-        {IDC_STATIC, ControlClass::Static, "&Name:", 5, 5, 30, 10, kChild | SS_LEFT | WS_GROUP, {}},
-        {IDC_NAME, ControlClass::ComboBox, "", 40, 5, 60, 50, kChild | CBS_DROPDOWN | WS_TABSTOP, {"ant", "bee"}},
         {IDC_STATIC, ControlClass::Static, "&List:", 5, 25, 30, 10, kChild | SS_LEFT | WS_GROUP, {}},
         {IDC_LIST, ControlClass::ComboBox, "", 40, 25, 60, 60, kChild | CBS_DROPDOWNLIST | WS_TABSTOP,
          {"apple", "grape", "kiwi"}},
@@ -69,7 +67,6 @@ struct Outcome {
     int go = 0;
     bool checked = false;
     int focusId = 0;
-    QString name;
     QString list;
 };
 
@@ -77,8 +74,7 @@ int idOf(const CDialog& dlg, const QWidget* w)
 {
     for (const DlgControl& c : dlg.Template().controls) {
         QWidget* control = c.id == IDC_STATIC ? nullptr : dlg.GetDlgItem(c.id);
-        // An editable combo box hands its focus to its line edit.
-        if (control && (control == w || (w && control->isAncestorOf(w))))
+        if (control && control == w)
             return c.id;
     }
     return 0;
@@ -102,24 +98,21 @@ private slots:
         QTest::addColumn<int>("go");
         QTest::addColumn<bool>("checked");
         QTest::addColumn<int>("focusAfter");
-        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("list");
 
         // As with Alt: a push button is clicked where the focus is, a check box takes the focus.
         QTest::newRow("push button, a button's letter")
-            << int(IDC_STAY) << int(Qt::Key_G) << 1 << false << int(IDC_STAY) << QString() << "apple";
+            << int(IDC_STAY) << int(Qt::Key_G) << 1 << false << int(IDC_STAY) << "apple";
         QTest::newRow("push button, a check box's letter")
-            << int(IDC_STAY) << int(Qt::Key_C) << 0 << true << int(IDC_CHECK) << QString() << "apple";
+            << int(IDC_STAY) << int(Qt::Key_C) << 0 << true << int(IDC_CHECK) << "apple";
         QTest::newRow("check box, a button's letter")
-            << int(IDC_CHECK) << int(Qt::Key_G) << 1 << false << int(IDC_CHECK) << QString() << "apple";
+            << int(IDC_CHECK) << int(Qt::Key_G) << 1 << false << int(IDC_CHECK) << "apple";
         QTest::newRow("push button, a label's letter goes to its box")
-            << int(IDC_STAY) << int(Qt::Key_L) << 0 << false << int(IDC_LIST) << QString() << "apple";
-        QTest::newRow("push button, no control's letter") << int(IDC_STAY) << int(Qt::Key_Q) << 0 << false
-                                                         << int(IDC_STAY) << QString() << "apple";
-        QTest::newRow("edit box takes the letter as text")
-            << int(IDC_NAME) << int(Qt::Key_G) << 0 << false << int(IDC_NAME) << "g" << "apple";
+            << int(IDC_STAY) << int(Qt::Key_L) << 0 << false << int(IDC_LIST) << "apple";
+        QTest::newRow("push button, no control's letter")
+            << int(IDC_STAY) << int(Qt::Key_Q) << 0 << false << int(IDC_STAY) << "apple";
         QTest::newRow("drop-down list takes the letter to pick an entry")
-            << int(IDC_LIST) << int(Qt::Key_G) << 0 << false << int(IDC_LIST) << QString() << "grape";
+            << int(IDC_LIST) << int(Qt::Key_G) << 0 << false << int(IDC_LIST) << "grape";
     }
 
     void plainLettersOnButtonsAreMnemonics()
@@ -129,7 +122,6 @@ private slots:
         QFETCH(int, go);
         QFETCH(bool, checked);
         QFETCH(int, focusAfter);
-        QFETCH(QString, name);
         QFETCH(QString, list);
 
         KeysDialog dlg;
@@ -147,21 +139,20 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(dlg.goCommands, go);
         QCOMPARE(dlg.GetDlgItemAs<QCheckBox>(IDC_CHECK)->isChecked(), checked);
-        QCOMPARE(dlg.GetDlgItemAs<QComboBox>(IDC_NAME)->currentText(), name);
         QCOMPARE(dlg.GetDlgItemAs<QComboBox>(IDC_LIST)->currentText(), list);
         dlg.done(0);
     }
 
-    // The same letter with Alt still works from anywhere, the edit box included.
-    void altLetterStillWorksInAnEditBox()
+    // The same letter with Alt still works from anywhere, the drop-down list included.
+    void altLetterStillWorksInADropDownList()
     {
         KeysDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        dlg.GetDlgItem(IDC_NAME)->setFocus(Qt::OtherFocusReason);
+        dlg.GetDlgItem(IDC_LIST)->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
         QTRY_COMPARE(dlg.goCommands, 1);
-        QCOMPARE(dlg.GetDlgItemAs<QComboBox>(IDC_NAME)->currentText(), QString());
+        QCOMPARE(dlg.GetDlgItemAs<QComboBox>(IDC_LIST)->currentText(), QStringLiteral("apple"));
         dlg.done(0);
     }
 

@@ -692,8 +692,8 @@ private slots:
         QTest::addColumn<bool>("byClosing");
         QTest::addColumn<std::vector<std::string>>("events");
         QTest::newRow("Exit") << false << std::vector<std::string>{"sound last.wav", "help quit"};
-        QTest::newRow("closing the window")
-            << true << std::vector<std::string>{"help quit", "sound last.wav", "help quit"};
+        // Closing is Exit: the help engine is told to quit once.
+        QTest::newRow("closing the window") << true << std::vector<std::string>{"sound last.wav", "help quit"};
     }
 
     void leavingPlaysTheLastSoundAndQuitsHelp()

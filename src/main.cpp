@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -96,17 +97,26 @@ int main(int argc, char** argv)
     // Ties the window to its desktop entry (Wayland's app id, the desktop's task list).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.codefuse.Codefuse"));
 
-    // The engines' libraries are mapped only when a sound or the help is first asked for.
-    fw::LazySoundEngine sound(QString::fromLatin1(fw::kSoundModule));
-    fw::LazyHelpEngine help(QString::fromLatin1(fw::kHelpModule));
-    fw::setSoundEngine(&sound);
-    fw::setHelpEngine(&help);
+    {
+        // The engines' libraries are mapped only when a sound or the help is first asked for.
+        fw::LazySoundEngine sound(QString::fromLatin1(fw::kSoundModule));
+        fw::LazyHelpEngine help(QString::fromLatin1(fw::kHelpModule));
+        fw::setSoundEngine(&sound);
+        fw::setHelpEngine(&help);
 
-    CPuzzleApp puzzleApp;
-    fw::installF1Filter([&puzzleApp] { puzzleApp.ShowHelpIndex(); });
-    puzzleApp.InitInstance();
+        CPuzzleApp puzzleApp;
+        fw::installF1Filter([&puzzleApp] { puzzleApp.ShowHelpIndex(); });
+        puzzleApp.InitInstance();
 
-    fw::setHelpEngine(nullptr);
-    fw::setSoundEngine(nullptr);
+        fw::setHelpEngine(nullptr);
+        fw::setSoundEngine(nullptr);
+    }
+    // A helper thread stuck outside the program (a sound server that never answers, a module
+    // that never finished loading) is still running inside some library; tearing the
+    // libraries down at exit could wait on it for ever. Everything of ours has ended.
+    if (fw::helpersLeftBehind()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -145,13 +145,15 @@ LazySoundEngine::~LazySoundEngine()
         m_state->abandoned = true;
         lock.unlock();
         m_loader.detach(); // stuck in the module's loading or entry; it holds what it uses
+        noteHelperLeftBehind();
         return;
     }
     std::unique_ptr<SoundEngine> engine = std::move(m_state->engine);
     lock.unlock();
     if (m_loader.joinable())
         m_loader.join();
-    engine.reset(); // the engine's own end is bounded
+    if (engine && !engine->finish()) // bounded
+        noteHelperLeftBehind();
 }
 
 void LazySoundEngine::play(const std::string& fileName)
@@ -202,6 +204,7 @@ LazyHelpEngine::~LazyHelpEngine()
     if (!m_state->loaded) {
         lock.unlock();
         m_loader.detach(); // stuck in the module; it holds what it uses
+        noteHelperLeftBehind();
         return;
     }
     std::unique_ptr<HelpEngine> engine = std::move(m_state->engine);

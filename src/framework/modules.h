@@ -50,7 +50,7 @@ bool isWholeElfFile(const QString& file);
 class LazySoundEngine final : public SoundEngine {
 public:
     // How long the end waits for a load under way before leaving it behind.
-    static constexpr std::chrono::milliseconds loadWait{1000};
+    static constexpr std::chrono::milliseconds loadWait{500};
 
     // module: a bare file name, looked up with findModule, or a path used as it stands.
     explicit LazySoundEngine(QString module);

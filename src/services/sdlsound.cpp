@@ -283,8 +283,12 @@ SdlSoundEngine::SdlSoundEngine(std::optional<std::filesystem::path> soundDir, st
 {
 }
 
-SdlSoundEngine::~SdlSoundEngine()
+SdlSoundEngine::~SdlSoundEngine() { finish(); }
+
+bool SdlSoundEngine::finish()
 {
+    if (!m_worker.joinable())
+        return !m_leftBehind;
     using namespace std::chrono;
     State& state = *m_state;
     std::unique_lock lock(state.mutex);
@@ -306,10 +310,13 @@ SdlSoundEngine::~SdlSoundEngine()
     }
     const bool finished = state.finished;
     lock.unlock();
-    if (finished)
+    if (finished) {
         m_worker.join();
-    else
+    } else {
         m_worker.detach(); // stuck in the audio library: it keeps its state and ends with the program
+        m_leftBehind = true;
+    }
+    return finished;
 }
 
 void SdlSoundEngine::play(const std::string& fileName)

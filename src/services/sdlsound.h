@@ -78,6 +78,8 @@ public:
     SdlSoundEngine& operator=(const SdlSoundEngine&) = delete;
 
     void play(const std::string& fileName) override;
+    // The wait of the engine's end, as described above; false when the worker was left behind.
+    bool finish() override;
 
 private:
     struct State;
@@ -85,5 +87,6 @@ private:
 
     // What the worker uses lives as long as the worker, even when the engine has left it behind.
     std::shared_ptr<State> m_state;
+    bool m_leftBehind = false;
     std::thread m_worker; // last, so it starts after everything it uses
 };

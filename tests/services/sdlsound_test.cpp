@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST_F(SoundEngineTest, ANewSoundCutsOffTheOneStillPlaying)
 struct BadSound {
     const char* name;
     const char* fileName;
-    std::string bytes; // the file's contents; "<folder>" makes a folder of that name
+    std::string bytes; // the file's contents; "<folder>" makes a folder of that name, "<fifo>" a FIFO
     bool missing;      // write nothing
 };
 
@@ -320,6 +321,8 @@ TEST_P(HandDrivenBadSoundTest, StopsThePlayingSoundAndPlaysNothing)
     if (!bad.missing) {
         if (bad.bytes == "<folder>")
             std::filesystem::create_directories(soundDir() / bad.fileName);
+        else if (bad.bytes == "<fifo>")
+            ASSERT_EQ(::mkfifo((soundDir() / bad.fileName).c_str(), 0600), 0);
         else
             writeBytes(soundDir() / bad.fileName, bad.bytes);
     }
@@ -479,6 +482,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HandDrivenBadSoundTest, ::testing::Values(
     BadSound{"UnsupportedEncoding", "mp3.wav", wavHeader(0x55) + std::string(2048, '\x11'), false},
     BadSound{"NoSamples", "nothing.wav", wavHeader(1), false},
     BadSound{"AFolder", "folder.wav", "<folder>", false},
+    BadSound{"AFifo", "fifo.wav", "<fifo>", false}, // opening it to read would wait for a writer
     BadSound{"ANameWithAPath", "../sounds/short.wav", "", true}),
     [](const auto& row) { return std::string(row.param.name); });
 

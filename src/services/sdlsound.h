@@ -61,7 +61,7 @@ public:
     // At its end the engine waits for the device to take the last sound, but gives up once the
     // device has taken nothing for this long (a server that stopped answering), or after
     // exitLimit in any case, and leaves its thread behind.
-    static constexpr std::chrono::milliseconds stallLimit{600};
+    static constexpr std::chrono::milliseconds stallLimit{400};
     static constexpr std::chrono::milliseconds exitLimit{2500};
 
     // Finds sounds with fw::findDataFile: beside the program, then in the installed data folder.

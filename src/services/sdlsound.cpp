@@ -216,7 +216,8 @@ private:
         const auto deadline = steady_clock::now() + seconds(2);
         for (;;) {
             m_device.lock();
-            const bool done = m_position >= m_sound.size();
+            // A device that went away takes nothing more.
+            const bool done = m_position >= m_sound.size() || m_device.failed();
             m_device.unlock();
             if (done || steady_clock::now() >= deadline)
                 return;

@@ -223,8 +223,10 @@ clock-steps)
     echo "+0" >"$work/clock"
     # The offset file is read at every call; the steady clock stays real, as it does when
     # the system clock is set.
+    # A sanitizer build wants its runtime first among the libraries; the preloaded one comes
+    # before it here, which is harmless.
     game_env=(LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$work/clock" FAKETIME_NO_CACHE=1
-              FAKETIME_DONT_FAKE_MONOTONIC=1)
+              FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
     start "$game"
     started=$(now_ms)
     outcome_shown() { xdotool search --onlyvisible --name '^Bang!!!$' >/dev/null 2>&1; }  # the loss dialog

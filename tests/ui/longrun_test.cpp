@@ -41,6 +41,9 @@ class LongRunTest : public QObject {
 private slots:
     void sevenHundredGamesLeaveMemoryWhereItWasAfterOneHundred()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer holds freed memory in its quarantine: resident memory says nothing here");
+#endif
         TempConfig settings;
         ServiceLog services;
         // One guess each and a code without repeats: four reds always lose.

@@ -4,6 +4,7 @@
 // What the benchmarks share beyond the tests' support folder: typical settings and a clock
 // moved by hand.
 
+#include <cstdint>
 #include <ctime>
 
 #include "game/sources.h"
@@ -21,6 +22,7 @@ public:
     std::time_t current = 1'000'000'000;
 
     std::time_t now() const override { return current; }
+    std::int64_t steadyMilliseconds() const override { return static_cast<std::int64_t>(current) * 1000; }
     // The real conversion, so a tick costs what it costs in the game.
     std::tm localTime(std::time_t t) const override
     {

@@ -32,6 +32,9 @@ test=(
     clang libclang-rt-14-dev
     # validators of the desktop entry, the AppStream metadata and the package
     desktop-file-utils appstream lintian
+    # the outside world turned hostile: a sound server to stop and restart, and its client
+    # tools; a system clock stepped under the running game
+    pulseaudio pulseaudio-utils faketime
 )
 
 groups=("$@")

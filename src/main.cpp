@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,31 @@ void printUsage()
                 "  XDG_CONFIG_HOME  folder of the settings file codefuse.ini (default ~/.config)\n");
 }
 
+// One ignored argument as the note shows it: quoted, with control bytes, quotes, backslashes
+// and every byte outside ASCII written as \xNN, so nothing reaches the terminal raw, and cut
+// after kShownLength characters so a huge argument cannot flood it.
+std::string quoteArgument(const char* argument)
+{
+    constexpr std::size_t kShownLength = 60;
+    static const char hex[] = "0123456789abcdef";
+    std::string shown = "'";
+    for (const char* p = argument; *p; ++p) {
+        if (shown.size() > kShownLength) {
+            shown += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
+            shown += static_cast<char>(c);
+        } else {
+            shown += "\\x";
+            shown += hex[c >> 4];
+            shown += hex[c & 0xf];
+        }
+    }
+    return shown + "'";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -36,7 +62,9 @@ int main(int argc, char** argv)
     // Every argument is looked at before any display is opened, so the program answers the
     // same with or without one. The game itself takes none: anything else is ignored, and Qt
     // never sees it either.
+    constexpr int kListed = 5; // arguments named in the note; the rest are counted
     std::string ignored;
+    int unlisted = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             printUsage();
@@ -46,10 +74,15 @@ int main(int argc, char** argv)
             std::printf("codefuse %s\n", CODEFUSE_VERSION);
             return 0;
         }
-        ignored += ignored.empty() ? "'" : " '";
-        ignored += argv[i];
-        ignored += "'";
+        if (i > kListed) {
+            ++unlisted;
+            continue;
+        }
+        ignored += ignored.empty() ? "" : " ";
+        ignored += quoteArgument(argv[i]);
     }
+    if (unlisted > 0)
+        ignored += " and " + std::to_string(unlisted) + " more";
     if (!ignored.empty())
         std::fprintf(stderr, "codefuse: ignoring %s: the game takes no arguments (see 'codefuse --help')\n",
                      ignored.c_str());
@@ -58,20 +91,32 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationVersion(QStringLiteral(CODEFUSE_VERSION));
+    // Named after the program's own file, not argv[0]: the help book and message-box titles
+    // stay the same when it is started through a symlink or under another name.
+    QApplication::setApplicationName(fw::programBaseName());
     // Ties the window to its desktop entry (Wayland's app id, the desktop's task list).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.codefuse.Codefuse"));
 
-    // The engines' libraries are mapped only when a sound or the help is first asked for.
-    fw::LazySoundEngine sound(QString::fromLatin1(fw::kSoundModule));
-    fw::LazyHelpEngine help(QString::fromLatin1(fw::kHelpModule));
-    fw::setSoundEngine(&sound);
-    fw::setHelpEngine(&help);
+    {
+        // The engines' libraries are mapped only when a sound or the help is first asked for.
+        fw::LazySoundEngine sound(QString::fromLatin1(fw::kSoundModule));
+        fw::LazyHelpEngine help(QString::fromLatin1(fw::kHelpModule));
+        fw::setSoundEngine(&sound);
+        fw::setHelpEngine(&help);
 
-    CPuzzleApp puzzleApp;
-    fw::installF1Filter([&puzzleApp] { puzzleApp.ShowHelpIndex(); });
-    puzzleApp.InitInstance();
+        CPuzzleApp puzzleApp;
+        fw::installF1Filter([&puzzleApp] { puzzleApp.ShowHelpIndex(); });
+        puzzleApp.InitInstance();
 
-    fw::setHelpEngine(nullptr);
-    fw::setSoundEngine(nullptr);
+        fw::setHelpEngine(nullptr);
+        fw::setSoundEngine(nullptr);
+    }
+    // A helper thread stuck outside the program (a sound server that never answers, a module
+    // that never finished loading) is still running inside some library; tearing the
+    // libraries down at exit could wait on it for ever. Everything of ours has ended.
+    if (fw::helpersLeftBehind()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

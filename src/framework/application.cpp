@@ -2,10 +2,12 @@
 #include "framework/application.h"
 
 #include "framework/accessibleitem.h"
+#include "framework/datafiles.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -147,6 +149,9 @@ void setupApplication()
         return;
     app->setProperty("codefuseSetUp", true);
     QApplication::setStyle(new CodefuseStyle);
+    // Qt keeps up to 10 MB of drawn pixmaps by default, and every outcome dialog's icons add
+    // new ones, so a long run crept up to that. The game's own pictures need well under this.
+    QPixmapCache::setCacheLimit(kPixmapCacheKiB);
     QApplication::setFont(dialogFont());
     InstallAccessibleItems();
 }
@@ -180,10 +185,10 @@ QPalette dialogPalette(QPalette pal)
 
 QString applicationName()
 {
-    QString name = QCoreApplication::applicationName();
-    if (name.isEmpty() && !QCoreApplication::arguments().isEmpty())
-        name = QFileInfo(QCoreApplication::arguments().constFirst()).completeBaseName();
-    return name;
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? programBaseName() : name;
 }
+
+QString programBaseName() { return QFileInfo(programPath()).completeBaseName(); }
 
 } // namespace fw

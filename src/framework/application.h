@@ -36,7 +36,13 @@ QColor dialogTextColor();
 // pal with the dialog colours for the window and the controls drawn on it.
 QPalette dialogPalette(QPalette pal);
 
-// The program's name as message boxes and captions show it: the executable's base name.
+// The program's name as message boxes and captions show it: the application name the program
+// sets at start-up, programBaseName(), so a symlink or another argv[0] changes nothing.
 QString applicationName();
+// The base name of the program's own file (fw::programPath()), without its extension.
+QString programBaseName();
+
+// The most Qt's pixmap cache may hold, in KiB.
+inline constexpr int kPixmapCacheKiB = 1024;
 
 } // namespace fw

@@ -28,7 +28,15 @@ public:
     // Starts a WAV file given by its bare name and returns at once; a sound still playing is
     // cut off. Any failure (no file, bad file, no device) is silent.
     virtual void play(const std::string& fileName) = 0;
+    // Lets the last sound finish for the program's end, waiting only a bounded time. False
+    // when a thread of the engine was left running, stuck outside the program (a sound server
+    // that never answers): the process must then end without tearing its libraries down.
+    virtual bool finish() { return true; }
 };
+
+// Set when a helper thread stuck outside the program was left running; read at the very end.
+void noteHelperLeftBehind();
+bool helpersLeftBehind();
 
 void setHelpEngine(HelpEngine* engine);
 HelpEngine* helpEngine();

@@ -41,19 +41,16 @@ ClockTickResult GameState::ClockTick()
     char currentText[sizeof m_currentTimeText];
     FitText(currentText, formatted);
 
-    // Negative when the system clock was set back past the game's start.
-    const auto elapsed = static_cast<std::int64_t>(std::difftime(now, m_startTime));
+    // Measured on the steady clock, so setting the system clock, either way, neither ends a
+    // game early nor holds it open: only the time of day follows such a step.
+    const std::int64_t elapsedMs = m_time->steadyMilliseconds() - m_startSteady;
+    const std::int64_t elapsed = elapsedMs < 0 ? 0 : elapsedMs / 1000;
     const std::int64_t limit = std::int64_t{theSettings.GetTimeLimit()} * 60;
     const std::int64_t remaining = limit < elapsed ? 0 : limit - elapsed;
 
-    // Four digits hold at most 99:59; a clock set back far enough to leave more than that
-    // shows 9959 until the real countdown comes back into range.
-    int minutes = 99;
-    int seconds = 59;
-    if (remaining < 100 * 60) {
-        minutes = static_cast<int>(remaining / 60);
-        seconds = static_cast<int>(remaining % 60);
-    }
+    // Never more than the limit, 15:00, so always four digits.
+    const int minutes = static_cast<int>(remaining / 60);
+    const int seconds = static_cast<int>(remaining % 60);
     std::snprintf(formatted, sizeof formatted, "%02d%02d", minutes, seconds);
     char remainingText[sizeof m_remainingTimeText];
     FitText(remainingText, formatted);

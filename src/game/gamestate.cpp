@@ -33,6 +33,7 @@ void GameState::NewGame()
 
     // The countdown runs from here, not from the first peg.
     m_startTime = m_time->now();
+    m_startSteady = m_time->steadyMilliseconds();
 
     for (int i = 0; i < kHolesPerRow; ++i) {
         // Read once for every position, like every other use of a setting.

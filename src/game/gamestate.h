@@ -39,7 +39,8 @@ struct GameState {
     std::int16_t m_gamesWon = 0;
     char m_currentTimeText[7];   // hhmmss on a 12-hour dial, or empty until the next tick
     char m_remainingTimeText[5]; // mmss left, or empty until the next tick
-    std::time_t m_startTime = 0;
+    std::time_t m_startTime = 0;      // by the calendar, as the player saw it
+    std::int64_t m_startSteady = 0;   // on the steady clock: the countdown runs from here
     std::int16_t m_outcomeShowing = 0; // 1 while a win or loss is announced: time cannot end the game
 
     // Seeds the random source once, from the low 16 bits of the tick count. Sources not

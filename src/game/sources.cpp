@@ -16,6 +16,12 @@ std::tm StdTimeSource::localTime(std::time_t t) const
     return local ? *local : std::tm{};
 }
 
+std::int64_t StdTimeSource::steadyMilliseconds() const
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
+
 void StdRandomSource::seed(unsigned int value)
 {
     std::srand(value);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The game core's only contacts with the outside world: calendar time, the random
-// generator and the millisecond tick count. The program uses the standard library's;
+// The game core's only contacts with the outside world: calendar time and a steady clock,
+// the random generator and the millisecond tick count. The program uses the standard library's;
 // tests hand in their own so they can drive time and choose the codes.
 
 #include <cstdint>
@@ -15,6 +15,9 @@ public:
     virtual std::time_t now() const = 0;
     // The local time of day of t, as std::localtime gives it.
     virtual std::tm localTime(std::time_t t) const = 0;
+    // Milliseconds from some fixed moment on a clock that only real time moves: setting the
+    // system clock, either way, leaves it alone. Games are timed on it.
+    virtual std::int64_t steadyMilliseconds() const = 0;
 };
 
 class RandomSource {
@@ -32,11 +35,12 @@ public:
     virtual std::uint32_t milliseconds() const = 0;
 };
 
-// std::time and std::localtime.
+// std::time and std::localtime; std::chrono::steady_clock for the steady clock.
 class StdTimeSource final : public TimeSource {
 public:
     std::time_t now() const override;
     std::tm localTime(std::time_t t) const override;
+    std::int64_t steadyMilliseconds() const override;
 };
 
 // std::srand and std::rand.

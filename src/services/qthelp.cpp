@@ -55,7 +55,13 @@ public:
     // Null when the collection cannot be opened or holds no readable book.
     static HelpWindow* open(const QString& collectionFile)
     {
-        if (collectionFile.isEmpty() || !QFileInfo(collectionFile).isFile())
+        // The database library opens these files itself, and would wait for ever on a FIFO in
+        // the place of one: each must be a regular file before it is opened (a missing search
+        // index only finds nothing).
+        if (!fw::isRegularFile(collectionFile))
+            return nullptr;
+        const QString searchIndex = searchIndexOf(collectionFile);
+        if (QFileInfo::exists(searchIndex) && !fw::isRegularFile(searchIndex))
             return nullptr;
         auto engine = std::make_unique<QHelpEngine>(collectionFile);
         // The installed collection may sit in a folder the player cannot write to.
@@ -65,10 +71,23 @@ public:
         const QStringList books = engine->registeredDocumentations();
         if (books.isEmpty())
             return nullptr;
+        for (const QString& book : books) {
+            if (!fw::isRegularFile(engine->documentationFileName(book)))
+                return nullptr;
+        }
         const QUrl home(QStringLiteral("qthelp://%1/%2/%3").arg(books.first(), virtualFolder, startPage));
         if (engine->fileData(home).isEmpty())
             return nullptr;
         return new HelpWindow(std::move(engine), home);
+    }
+
+    // Where Qt's search engine keeps the full-text index of a collection.
+    static QString searchIndexOf(const QString& collectionFile)
+    {
+        const QFileInfo info(collectionFile);
+        const QString name = info.fileName();
+        return info.absolutePath() + QStringLiteral("/.") + name.left(name.lastIndexOf(QLatin1String(".qhc")))
+            + QStringLiteral("/fts");
     }
 
     // The views go first: they watch models that the engine owns.

@@ -7,9 +7,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <dlfcn.h>
@@ -17,6 +19,9 @@
 #include "framework/datafiles.h"
 
 namespace {
+
+// Far beyond any of the game's sounds (under a second or two each), and within SDL's int sizes.
+constexpr std::size_t kMaxSoundFile = 64u << 20;
 
 // SDL's own messages (a missing driver, a device that would not open) are not the player's
 // business; the game is silent instead.
@@ -79,6 +84,8 @@ public:
 
     void lock() override { SDL_LockAudioDevice(m_id); }
     void unlock() override { SDL_UnlockAudioDevice(m_id); }
+    // SDL stops a device whose output went away (its sound server quit); ours is never paused.
+    bool failed() override { return m_id != 0 && SDL_GetAudioDeviceStatus(m_id) == SDL_AUDIO_STOPPED; }
 
     void close() override
     {
@@ -105,7 +112,10 @@ private:
 // The sound being heard and how far it got, shared with the device's thread under its lock.
 class Player {
 public:
-    Player(AudioDevice& device, const SdlSoundEngine::Clock& clock) : m_device(device), m_clock(clock) {}
+    Player(AudioDevice& device, const SdlSoundEngine::Clock& clock, std::atomic<std::uint64_t>& heard)
+        : m_device(device), m_clock(clock), m_heard(heard)
+    {
+    }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -134,6 +144,11 @@ public:
 private:
     bool ready()
     {
+        if (m_open && m_device.failed()) {
+            // Gone with its server: opened again below, by the same rule as a first try.
+            m_device.close();
+            m_open = false;
+        }
         if (m_open)
             return true;
         const auto now = m_clock();
@@ -152,15 +167,22 @@ private:
             std::memcpy(buffer, m_sound.data() + m_position, n);
         m_position += n;
         std::memset(buffer + n, 0, bytes - n);
+        m_heard.fetch_add(n, std::memory_order_relaxed);
     }
 
     // The whole file in the device's format, or nothing when it is not a WAV SDL can read.
     std::vector<Uint8> load(const std::string& path) const
     {
+        // Read like every data file: a FIFO or device in the sound's place is no sound, and
+        // must not hold the engine up.
+        const std::optional<std::string> file = fw::readDataFile(path, kMaxSoundFile);
+        if (!file)
+            return {};
         SDL_AudioSpec wavFormat{};
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(path.c_str(), &wavFormat, &data, &length) == nullptr)
+        SDL_RWops* rw = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
+        if (!rw || SDL_LoadWAV_RW(rw, 1, &wavFormat, &data, &length) == nullptr)
             return {};
         // SDL_AudioCVT rather than SDL_AudioStream: the stream's resampler drops the last
         // thousand or so frames of a sound when it is flushed.
@@ -194,7 +216,8 @@ private:
         const auto deadline = steady_clock::now() + seconds(2);
         for (;;) {
             m_device.lock();
-            const bool done = m_position >= m_sound.size();
+            // A device that went away takes nothing more.
+            const bool done = m_position >= m_sound.size() || m_device.failed();
             m_device.unlock();
             if (done || steady_clock::now() >= deadline)
                 return;
@@ -204,6 +227,7 @@ private:
 
     AudioDevice& m_device;
     const SdlSoundEngine::Clock& m_clock;
+    std::atomic<std::uint64_t>& m_heard;
     bool m_open = false;
     bool m_tried = false;
     std::chrono::steady_clock::time_point m_lastTry{};
@@ -214,10 +238,32 @@ private:
 
 } // namespace
 
+struct SdlSoundEngine::State {
+    State(std::optional<std::filesystem::path> dir, std::unique_ptr<AudioDevice> dev, Clock clk)
+        : soundDir(std::move(dir)), device(std::move(dev)), clock(std::move(clk))
+    {
+    }
+
+    std::string locate(const std::string& fileName) const;
+    void run();
+
+    const std::optional<std::filesystem::path> soundDir;
+    const std::unique_ptr<AudioDevice> device;
+    const Clock clock;
+
+    std::mutex mutex;
+    std::condition_variable wake;  // a request, or the end
+    std::condition_variable ended; // the worker is done
+    // Only the newest request matters: it would cut off any older one at once.
+    std::optional<std::string> pending;
+    bool stopping = false;
+    bool finished = false;
+    // Bytes of sound the device has taken: while it grows, the device is alive.
+    std::atomic<std::uint64_t> heard{0};
+};
+
 SdlSoundEngine::SdlSoundEngine()
-    : m_device(std::make_unique<SdlAudioDevice>())
-    , m_clock(&std::chrono::steady_clock::now)
-    , m_worker([this] { run(); })
+    : SdlSoundEngine(std::nullopt, std::make_unique<SdlAudioDevice>(), &std::chrono::steady_clock::now)
 {
 }
 
@@ -227,60 +273,96 @@ SdlSoundEngine::SdlSoundEngine(std::filesystem::path soundDir)
 }
 
 SdlSoundEngine::SdlSoundEngine(std::filesystem::path soundDir, std::unique_ptr<AudioDevice> device, Clock clock)
-    : m_soundDir(std::move(soundDir)), m_device(std::move(device)), m_clock(std::move(clock)), m_worker([this] { run(); })
+    : SdlSoundEngine(std::optional<std::filesystem::path>(std::move(soundDir)), std::move(device), std::move(clock))
 {
 }
 
-SdlSoundEngine::~SdlSoundEngine()
+SdlSoundEngine::SdlSoundEngine(std::optional<std::filesystem::path> soundDir, std::unique_ptr<AudioDevice> device,
+                               Clock clock)
+    : m_state(std::make_shared<State>(std::move(soundDir), std::move(device), std::move(clock)))
+    , m_worker([state = m_state] { state->run(); })
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
+}
+
+SdlSoundEngine::~SdlSoundEngine() { finish(); }
+
+bool SdlSoundEngine::finish()
+{
+    if (!m_worker.joinable())
+        return !m_leftBehind;
+    using namespace std::chrono;
+    State& state = *m_state;
+    std::unique_lock lock(state.mutex);
+    state.stopping = true;
+    state.wake.notify_one();
+    const auto start = steady_clock::now();
+    auto lastProgress = start;
+    auto heard = state.heard.load();
+    while (!state.finished) {
+        state.ended.wait_until(lock, std::min(lastProgress + stallLimit, start + exitLimit),
+                               [&] { return state.finished; });
+        const auto now = steady_clock::now();
+        if (const auto h = state.heard.load(); h != heard) {
+            heard = h;
+            lastProgress = now;
+        }
+        if (state.finished || now >= start + exitLimit || now >= lastProgress + stallLimit)
+            break;
     }
-    m_wake.notify_one();
-    m_worker.join();
+    const bool finished = state.finished;
+    lock.unlock();
+    if (finished) {
+        m_worker.join();
+    } else {
+        m_worker.detach(); // stuck in the audio library: it keeps its state and ends with the program
+        m_leftBehind = true;
+    }
+    return finished;
 }
 
 void SdlSoundEngine::play(const std::string& fileName)
 {
-    std::string path = locate(fileName); // empty when there is no such file: silence
     {
-        const std::lock_guard lock(m_mutex);
-        m_pending = std::move(path);
+        const std::lock_guard lock(m_state->mutex);
+        m_state->pending = fileName;
     }
-    m_wake.notify_one();
+    m_state->wake.notify_one();
 }
 
-// Looked up on the caller's thread: the data-file lookup asks Qt for the program's folder.
-std::string SdlSoundEngine::locate(const std::string& fileName) const
+// Looked up on the worker's thread, like everything else that touches files or the device, so
+// the caller never waits on the file system.
+std::string SdlSoundEngine::State::locate(const std::string& fileName) const
 {
-    if (!m_soundDir) {
+    if (!soundDir) {
         const QString found = fw::findDataFile(QString::fromStdString(fileName));
         return found.isEmpty() ? std::string() : QFile::encodeName(found).toStdString();
     }
     if (fileName.empty() || fileName.find('/') != std::string::npos)
         return {};
-    const std::filesystem::path path = *m_soundDir / fileName;
+    const std::filesystem::path path = *soundDir / fileName;
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
 }
 
-void SdlSoundEngine::run()
+void SdlSoundEngine::State::run()
 {
     {
-        Player output(*m_device, m_clock);
-        std::unique_lock lock(m_mutex);
+        Player output(*device, clock, heard);
+        std::unique_lock lock(mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_pending.has_value() || m_stopping; });
-            if (!m_pending)
+            wake.wait(lock, [this] { return pending.has_value() || stopping; });
+            if (!pending)
                 break; // stopping with nothing left to start
-            const std::string path = std::move(*m_pending);
-            m_pending.reset();
+            const std::string name = std::move(*pending);
+            pending.reset();
             lock.unlock();
-            output.play(path);
+            output.play(locate(name)); // empty when there is no such file: silence
             lock.lock();
         }
     }
     // SDL keeps per-thread data (its error text) for threads it did not start; free ours.
     SDL_TLSCleanup();
+    const std::lock_guard lock(mutex);
+    finished = true;
+    ended.notify_all();
 }

@@ -6,7 +6,9 @@
 // played and replaces a sound still playing with the new one, in one step as the device sees
 // it. A file that cannot be played stops the sound playing and plays nothing; a machine
 // without a usable audio device stays silent and says nothing, and is asked again at a later
-// sound, at most every few seconds.
+// sound, at most every few seconds. A device that fails or goes away while open (a sound
+// server restarted) is opened again the same way. Nothing here waits on the device without a
+// bound: a sound server that stops answering costs the program silence, never a hang.
 
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +44,8 @@ public:
     virtual void unlock() = 0;
     // Lets what render last gave be heard, then stops calling it.
     virtual void close() = 0;
+    // True once an open device has failed or gone away; it must be closed and opened again.
+    virtual bool failed() { return false; }
 };
 
 class SdlSoundEngine : public fw::SoundEngine {
@@ -54,6 +58,11 @@ public:
     static constexpr int preferredChannels = 2;
     // How long a machine without a device is left alone before it is asked again.
     static constexpr std::chrono::seconds retryInterval{5};
+    // At its end the engine waits for the device to take the last sound, but gives up once the
+    // device has taken nothing for this long (a server that stopped answering), or after
+    // exitLimit in any case, and leaves its thread behind.
+    static constexpr std::chrono::milliseconds stallLimit{400};
+    static constexpr std::chrono::milliseconds exitLimit{2500};
 
     // Finds sounds with fw::findDataFile: beside the program, then in the installed data folder.
     SdlSoundEngine();
@@ -62,27 +71,22 @@ public:
     // The same on another output, with time from clock.
     SdlSoundEngine(std::filesystem::path soundDir, std::unique_ptr<AudioDevice> device, Clock clock);
     // Lets a sound still playing finish (the closing sound is played just before the program
-    // ends), for at most two seconds, then closes the device.
+    // ends) while the device keeps taking it, within the limits above, then closes the device.
     ~SdlSoundEngine() override;
 
     SdlSoundEngine(const SdlSoundEngine&) = delete;
     SdlSoundEngine& operator=(const SdlSoundEngine&) = delete;
 
     void play(const std::string& fileName) override;
+    // The wait of the engine's end, as described above; false when the worker was left behind.
+    bool finish() override;
 
 private:
-    std::string locate(const std::string& fileName) const;
-    void run();
+    struct State;
+    SdlSoundEngine(std::optional<std::filesystem::path> soundDir, std::unique_ptr<AudioDevice> device, Clock clock);
 
-    const std::optional<std::filesystem::path> m_soundDir;
-    const std::unique_ptr<AudioDevice> m_device;
-    const Clock m_clock;
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    // Only the newest request matters: it would cut off any older one at once. An empty path
-    // asks for silence (the file could not be found).
-    std::optional<std::string> m_pending;
-    bool m_stopping = false;
+    // What the worker uses lives as long as the worker, even when the engine has left it behind.
+    std::shared_ptr<State> m_state;
+    bool m_leftBehind = false;
     std::thread m_worker; // last, so it starts after everything it uses
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A module like the real sound and help modules, whose engines only record what they are asked.
-// Built once more without the entries, as a library that is no module. Each loaded copy of the file has its own records, read through the fake_ functions.
+// Built once more without the entries, as a library that is no module, and once with entries
+// that block until fake_release() is called, as a module stuck in its start would. Each loaded copy of the file has its own records, read through the fake_ functions.
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +16,17 @@ std::mutex g_mutex;
 int g_enginesMade = 0;
 std::string g_sounds;    // "first.wav,win.wav"
 std::vector<int> g_help; // help commands in order
+std::condition_variable g_releasedChanged;
+bool g_released = false;
+
+[[maybe_unused]] void waitIfBlocking(std::unique_lock<std::mutex>& lock)
+{
+#ifdef FAKE_BLOCKING_ENTRY
+    g_releasedChanged.wait(lock, [] { return g_released; });
+#else
+    (void)lock;
+#endif
+}
 
 class FakeSound final : public fw::SoundEngine {
 public:
@@ -39,14 +52,16 @@ public:
 #ifndef FAKE_WITHOUT_ENTRIES
 fw::SoundEngine* codefuse_create_sound_engine()
 {
-    const std::lock_guard lock(g_mutex);
+    std::unique_lock lock(g_mutex);
+    waitIfBlocking(lock);
     ++g_enginesMade;
     return new FakeSound;
 }
 
 fw::HelpEngine* codefuse_create_help_engine()
 {
-    const std::lock_guard lock(g_mutex);
+    std::unique_lock lock(g_mutex);
+    waitIfBlocking(lock);
     ++g_enginesMade;
     return new FakeHelp;
 }
@@ -71,4 +86,11 @@ extern "C" Q_DECL_EXPORT int fake_help_command(int index)
 {
     const std::lock_guard lock(g_mutex);
     return index < static_cast<int>(g_help.size()) ? g_help[index] : -1;
+}
+
+extern "C" Q_DECL_EXPORT void fake_release()
+{
+    const std::lock_guard lock(g_mutex);
+    g_released = true;
+    g_releasedChanged.notify_all();
 }

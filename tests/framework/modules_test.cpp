@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -21,13 +23,20 @@ namespace {
 
 const QString kFake = QStringLiteral(FAKE_MODULE);
 const QString kWithoutEntries = QStringLiteral(FAKE_MODULE_WITHOUT_ENTRIES);
+const QString kBlocking = QStringLiteral(FAKE_MODULE_BLOCKING);
 
+// Read from the process's own map, so a damaged file in question is never opened here.
 bool isMapped(const QString& file)
 {
-    void* handle = ::dlopen(QFile::encodeName(file).constData(), RTLD_LAZY | RTLD_NOLOAD);
-    if (handle)
-        ::dlclose(handle);
-    return handle != nullptr;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (line.endsWith(' ' + path))
+            return true;
+    }
+    return false;
 }
 
 // A loaded copy of the fake module, read through its record functions.
@@ -53,6 +62,7 @@ public:
         return QString::fromLatin1(buffer);
     }
     int helpCommand(int index) const { return call<int (*)(int)>("fake_help_command")(index); }
+    void release() const { call<void (*)()>("fake_release")(); }
 
 private:
     template <typename F>
@@ -154,6 +164,67 @@ private slots:
         LazySoundEngine sound(module);
         sound.play("first.wav");
         sound.play("last.wav");
+    }
+
+    // A cut module file would be mapped as it stands, and touching a page past its end is a
+    // SIGBUS: it is refused before loading, as is anything that is no whole library.
+    void aDamagedModuleIsRefusedBeforeItIsLoaded_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<qint64>("keep"); // bytes kept of the module; -1 for the whole
+        QFile whole(kFake);
+        const qint64 size = whole.size();
+        QTest::newRow("cut to its header") << QStringLiteral("cut") << qint64(64);
+        QTest::newRow("cut in its code") << QStringLiteral("cut") << qint64(4096 + 100); // in the second page
+        QTest::newRow("cut after its code") << QStringLiteral("cut") << size / 3;
+        QTest::newRow("cut by one byte") << QStringLiteral("cut") << size - 1;
+        QTest::newRow("a FIFO in its place") << QStringLiteral("fifo") << qint64(-1);
+        QTest::newRow("a folder in its place") << QStringLiteral("folder") << qint64(-1);
+        QTest::newRow("empty") << QStringLiteral("cut") << qint64(0);
+    }
+    void aDamagedModuleIsRefusedBeforeItIsLoaded()
+    {
+        QFETCH(QString, damage);
+        QFETCH(qint64, keep);
+        QVERIFY(isWholeElfFile(kFake));
+        const QString module = m_dir.filePath(QString::number(++m_copies) + QStringLiteral("damaged.so"));
+        if (damage == QLatin1String("cut")) {
+            QVERIFY(QFile::copy(kFake, module));
+            QVERIFY(QFile::resize(module, keep));
+        } else if (damage == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(module).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkdir(module));
+        }
+        QVERIFY(!isWholeElfFile(module));
+
+        LazyHelpEngine help(module);
+        QVERIFY(!help.request(nullptr, HELP_INDEX, 0));
+        QVERIFY(!isMapped(module));
+        LazySoundEngine sound(module);
+        sound.play("first.wav");
+    }
+
+    // A module stuck in its entry costs the request, not the window or the program's end.
+    void aModuleThatNeverFinishesLoadingHoldsNothingUp()
+    {
+        const QString helpModule = copy(kBlocking, QStringLiteral("help.so"));
+        const QString soundModule = copy(kBlocking, QStringLiteral("sound.so"));
+        {
+            LazyHelpEngine help(helpModule);
+            QVERIFY(!help.request(nullptr, HELP_INDEX, 0)); // after LazyHelpEngine::loadWait
+            QVERIFY(!help.request(nullptr, HELP_INDEX, 0)); // at once
+            QVERIFY(help.request(nullptr, HELP_QUIT, 0));
+            LazySoundEngine sound(soundModule);
+            sound.play("first.wav");
+            QTRY_VERIFY_WITH_TIMEOUT(isMapped(soundModule), 10000);
+        } // both ends leave their stuck loaders behind
+        // Let go, the loaders finish on their own.
+        for (const QString& module : {helpModule, soundModule}) {
+            const Records records(module);
+            records.release();
+            QTRY_COMPARE_WITH_TIMEOUT(records.enginesMade(), 1, 10000);
+        }
     }
 
     // Beside the program first (the build tree), then the installed folder reached from it.

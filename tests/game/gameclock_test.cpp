@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "game/gamestate.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -132,33 +133,64 @@ TEST_F(Clock, FirstTickAfterNewGameReportsChanged)
     EXPECT_EQ(Remaining(), "1500");
 }
 
-TEST_F(Clock, ClockSetBackCountsDownFromMoreThanTheLimit)
+// Setting the system clock moves the time of day only: the countdown goes on as real time
+// passes and the game ends when its minutes are up, not sooner or later.
+TEST_F(Clock, ASystemClockStepMovesTheTimeOfDayButNotTheCountdown)
 {
-    const std::time_t start = m_state.m_startTime;
-    TickAt(start + 2);
-    TickAt(start - 600);
-    EXPECT_EQ(Remaining(), "2500");
-    TickAt(start - 599);
-    EXPECT_EQ(Remaining(), "2459");
-}
-
-TEST_F(Clock, CountdownBeyondFourDigitsStaysWithinItsText)
-{
-    const std::time_t start = m_state.m_startTime;
     struct {
-        long setBack;
-        const char* text;
+        const char* name;
+        std::time_t step;
     } const cases[] = {
-        {84 * 60 + 59, "9959"}, // 99:59 left: the largest that fits
-        {85 * 60, "9959"},      // 100:00 left
-        {86400L * 365, "9959"},
+        {"two hours forward", 2 * 3600},
+        {"two hours back", -2 * 3600},
+        {"ten minutes back", -600},
+        {"a year forward", 86400L * 365},
+        {"to before the epoch", -2'000'000'000},
     };
     for (const auto& c : cases) {
-        const ClockTickResult r = TickAt(start - c.setBack);
-        EXPECT_EQ(Remaining(), c.text) << "set back " << c.setBack;
+        SCOPED_TRACE(c.name);
+        m_time.current = FakeTimeSource::AtTimeOfDay(10, 0, 0);
+        m_state.NewGame();
+        TickAt(m_time.current + 60);
+        EXPECT_EQ(Remaining(), "1400");
+
+        m_time.StepSystemClock(c.step);
+        const ClockTickResult stepped = m_state.ClockTick();
+        EXPECT_FALSE(stepped.expired);
+        EXPECT_EQ(Remaining(), "1400");
         EXPECT_EQ(m_state.m_remainingTimeText[4], '\0');
-        EXPECT_FALSE(r.expired);
+
+        TickAt(m_time.current + 1);
+        EXPECT_EQ(Remaining(), "1359");
+        const std::tm local = m_time.localTime(m_time.current);
+        char expectedTime[7];
+        std::snprintf(expectedTime, sizeof expectedTime, "%02d%02d%02d",
+                      local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12, local.tm_min, local.tm_sec);
+        EXPECT_EQ(Current(), expectedTime);
+
+        // The rest of the fifteen minutes, and not a second less, ends the game.
+        EXPECT_FALSE(TickAt(m_time.current + 838).expired);
+        EXPECT_EQ(Remaining(), "0001");
+        EXPECT_TRUE(TickAt(m_time.current + 1).expired);
     }
+}
+
+// Whole seconds of real time count, wherever the game started within a second.
+TEST_F(Clock, TheCountdownCountsWholeSecondsFromTheStart)
+{
+    m_time.extraMilliseconds = 700;
+    m_state.NewGame();
+    m_time.extraMilliseconds = 999;
+    m_time.current += 1; // 1.299 s later
+    m_state.ClockTick();
+    EXPECT_EQ(Remaining(), "1459");
+    m_time.extraMilliseconds = 400;
+    m_time.current += 1; // 1.701 s after the start
+    m_state.ClockTick();
+    EXPECT_EQ(Remaining(), "1459");
+    m_time.extraMilliseconds = 700;
+    m_state.ClockTick();
+    EXPECT_EQ(Remaining(), "1458");
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -170,6 +172,10 @@ private slots:
         QTest::newRow("cut short") << "truncated";
         QTest::newRow("no book registered") << "nobook";
         QTest::newRow("book file missing") << "nobookfile";
+        // The database library would wait for ever to open these for reading.
+        QTest::newRow("a FIFO for the collection") << "fifo collection";
+        QTest::newRow("a FIFO for the book") << "fifo book";
+        QTest::newRow("a FIFO for the search index") << "fifo index";
     }
 
     void unusableHelpFileFailsTheRequest()
@@ -193,6 +199,20 @@ private slots:
         } else if (kind == QLatin1String("nobookfile")) {
             // The collection names its book relative to itself; here the book is not beside it.
             QVERIFY(QFile::copy(builtCollection, path));
+        } else if (kind.startsWith(QLatin1String("fifo"))) {
+            const QDir built = QFileInfo(builtCollection).dir();
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".codefuse")));
+            for (const QString& name : {QStringLiteral("codefuse.qhc"), QStringLiteral("codefuse.qch"),
+                                        QStringLiteral(".codefuse/fts")}) {
+                const QString to = dir.filePath(name);
+                const bool fifo = (kind == QLatin1String("fifo collection") && name.endsWith(QLatin1String(".qhc")))
+                    || (kind == QLatin1String("fifo book") && name.endsWith(QLatin1String(".qch")))
+                    || (kind == QLatin1String("fifo index") && name.endsWith(QLatin1String("fts")));
+                if (fifo)
+                    QCOMPARE(::mkfifo(QFile::encodeName(to).constData(), 0600), 0);
+                else
+                    QVERIFY(QFile::copy(built.filePath(name), to));
+            }
         }
 
         QtHelpEngine help(path);

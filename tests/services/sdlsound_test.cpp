@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -146,7 +149,7 @@ TEST_F(SoundEngineTest, ANewSoundCutsOffTheOneStillPlaying)
 struct BadSound {
     const char* name;
     const char* fileName;
-    std::string bytes; // the file's contents; "<folder>" makes a folder of that name
+    std::string bytes; // the file's contents; "<folder>" makes a folder of that name, "<fifo>" a FIFO
     bool missing;      // write nothing
 };
 
@@ -173,13 +176,16 @@ public:
     static constexpr std::size_t kFrames = 64;
 
     std::atomic<bool> available{true};
+    std::atomic<bool> broken{false}; // gone away since it opened, as with a server that quit
     std::atomic<int> opens{0};
+    std::atomic<int> closes{0};
 
     bool open(Format& format, Render render) override
     {
         ++opens;
         if (!available)
             return false;
+        broken = false;
         format = {kRate, kChannels};
         const std::lock_guard lock(m_mutex);
         m_render = std::move(render);
@@ -191,7 +197,8 @@ public:
         m_between.push_back(renderLocked());
         m_mutex.unlock();
     }
-    void close() override {}
+    void close() override { ++closes; }
+    bool failed() override { return broken; }
 
     // One buffer, as the device's thread would take it now: its left-channel samples.
     std::vector<std::int16_t> pull()
@@ -314,6 +321,8 @@ TEST_P(HandDrivenBadSoundTest, StopsThePlayingSoundAndPlaysNothing)
     if (!bad.missing) {
         if (bad.bytes == "<folder>")
             std::filesystem::create_directories(soundDir() / bad.fileName);
+        else if (bad.bytes == "<fifo>")
+            ASSERT_EQ(::mkfifo((soundDir() / bad.fileName).c_str(), 0600), 0);
         else
             writeBytes(soundDir() / bad.fileName, bad.bytes);
     }
@@ -350,6 +359,121 @@ TEST_F(HandDrivenTest, WithoutADeviceAtStartALaterSoundTriesAgainAtMostEveryFewS
     EXPECT_EQ(device().opens, 2);
 }
 
+// A device that fails while open (its sound server restarted) is opened again at a later
+// sound, by the same rule as a device missing at start: at most once every few seconds.
+TEST_F(HandDrivenTest, ADeviceThatFailedIsOpenedAgainAtALaterSoundAtMostEveryFewSeconds)
+{
+    using std::chrono::seconds;
+    const auto engine = makeEngine();
+    engine->play("first.wav");
+    ASSERT_TRUE(waitForLevel(Level::First));
+    ASSERT_EQ(device().opens, 1);
+
+    // Gone a second after it opened: too soon to try again.
+    m_now = m_now.load() + seconds(1);
+    device().broken = true;
+    int reads = m_clockReads;
+    engine->play("second.wav");
+    ASSERT_TRUE(waitUntil([&] { return m_clockReads > reads; }));
+    EXPECT_EQ(device().opens, 1);
+    EXPECT_EQ(device().closes, 1);
+
+    m_now = m_now.load() + SdlSoundEngine::retryInterval - seconds(1);
+    engine->play("second.wav");
+    ASSERT_TRUE(waitForLevel(Level::Second));
+    EXPECT_EQ(device().opens, 2);
+
+    // Gone again, and the server is not back yet: one try, then quiet for the interval.
+    m_now = m_now.load() + seconds(60);
+    device().broken = true;
+    device().available = false;
+    engine->play("first.wav");
+    ASSERT_TRUE(waitUntil([&] { return device().opens == 3; }));
+    device().available = true;
+    m_now = m_now.load() + SdlSoundEngine::retryInterval - seconds(1);
+    reads = m_clockReads;
+    engine->play("first.wav");
+    ASSERT_TRUE(waitUntil([&] { return m_clockReads > reads; }));
+    EXPECT_EQ(device().opens, 3);
+    m_now = m_now.load() + seconds(1);
+    engine->play("first.wav");
+    ASSERT_TRUE(waitForLevel(Level::First));
+    EXPECT_EQ(device().opens, 4);
+}
+
+// An audio library that never answers: open() blocks until the test lets it go, or the device
+// opens and then takes nothing more.
+class StuckDevice final : public AudioDevice {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        bool entered = false;
+        bool destroyed = false;
+    };
+
+    StuckDevice(std::shared_ptr<Gate> gate, bool blockInOpen) : m_gate(std::move(gate)), m_blockInOpen(blockInOpen) {}
+    ~StuckDevice() override
+    {
+        const std::lock_guard lock(m_gate->mutex);
+        m_gate->destroyed = true;
+        m_gate->changed.notify_all();
+    }
+
+    bool open(Format& format, Render) override
+    {
+        format = {HandDrivenDevice::kRate, HandDrivenDevice::kChannels};
+        std::unique_lock lock(m_gate->mutex);
+        m_gate->entered = true;
+        m_gate->changed.notify_all();
+        if (m_blockInOpen)
+            m_gate->changed.wait(lock, [&] { return m_gate->released; });
+        return true;
+    }
+    void lock() override {}
+    void unlock() override {}
+    void close() override {}
+
+private:
+    std::shared_ptr<Gate> m_gate;
+    bool m_blockInOpen;
+};
+
+class StuckDeviceTest : public HandDrivenTest, public ::testing::WithParamInterface<bool> {};
+
+// The engine's end waits for the last sound only while the device takes it: a device stuck in
+// the audio library is left behind with the engine's thread, and the program still ends.
+TEST_P(StuckDeviceTest, TheEngineEndsWhileItsDeviceIsStuck)
+{
+    const bool blockInOpen = GetParam();
+    auto gate = std::make_shared<StuckDevice::Gate>();
+    auto engine = std::make_unique<SdlSoundEngine>(soundDir(), std::make_unique<StuckDevice>(gate, blockInOpen),
+                                                   [] { return std::chrono::steady_clock::time_point{}; });
+    engine->play("first.wav");
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, 20s, [&] { return gate->entered; }));
+    }
+    engine->play("second.wav");
+    auto ending = std::async(std::launch::async, [&] { engine.reset(); });
+    ASSERT_EQ(ending.wait_for(20s), std::future_status::ready);
+    {
+        const std::lock_guard lock(gate->mutex);
+        if (blockInOpen) {
+            EXPECT_FALSE(gate->destroyed); // still held by the thread left behind
+        }
+        gate->released = true;
+        gate->changed.notify_all();
+    }
+    // Let go, the thread finishes what it holds by itself.
+    std::unique_lock lock(gate->mutex);
+    EXPECT_TRUE(gate->changed.wait_for(lock, 20s, [&] { return gate->destroyed; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stuck, StuckDeviceTest, ::testing::Values(true, false),
+                         [](const auto& row) { return std::string(row.param ? "InOpen" : "WhilePlaying"); });
+
 INSTANTIATE_TEST_SUITE_P(Files, HandDrivenBadSoundTest, ::testing::Values(
     BadSound{"Missing", "absent.wav", "", true},
     BadSound{"Empty", "empty.wav", "", false},
@@ -358,6 +482,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HandDrivenBadSoundTest, ::testing::Values(
     BadSound{"UnsupportedEncoding", "mp3.wav", wavHeader(0x55) + std::string(2048, '\x11'), false},
     BadSound{"NoSamples", "nothing.wav", wavHeader(1), false},
     BadSound{"AFolder", "folder.wav", "<folder>", false},
+    BadSound{"AFifo", "fifo.wav", "<fifo>", false}, // opening it to read would wait for a writer
     BadSound{"ANameWithAPath", "../sounds/short.wav", "", true}),
     [](const auto& row) { return std::string(row.param.name); });
 

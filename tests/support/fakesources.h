@@ -12,12 +12,26 @@
 #include "game/sources.h"
 
 // Calendar time is whatever the test sets; its local time of day is taken as seconds since
-// local midnight, so tests need no time zone.
+// local midnight, so tests need no time zone. The steady clock moves with every change of
+// current, as real time passing would, except a step of the system clock.
 class FakeTimeSource final : public TimeSource {
 public:
     std::time_t current = 1'000'000'000;
+    std::int64_t extraMilliseconds = 0; // steady time within the second
+
+    // The system clock set by seconds (back when negative): the time of day jumps, the
+    // steady clock does not.
+    void StepSystemClock(std::time_t seconds)
+    {
+        current += seconds;
+        m_stepped += seconds;
+    }
 
     std::time_t now() const override { return current; }
+    std::int64_t steadyMilliseconds() const override
+    {
+        return (static_cast<std::int64_t>(current) - m_stepped) * 1000 + extraMilliseconds;
+    }
     std::tm localTime(std::time_t t) const override
     {
         const long long ofDay = ((static_cast<long long>(t) % 86400) + 86400) % 86400;
@@ -32,6 +46,9 @@ public:
     {
         return std::time_t{86400} * 20000 + h * 3600 + m * 60 + s;
     }
+
+private:
+    std::int64_t m_stepped = 0;
 };
 
 // Hands out the given numbers in turn, then starts over; remembers every seed.

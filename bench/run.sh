@@ -5,7 +5,7 @@
 # Usage: bench/run.sh [build-dir]      (default: build-bench)
 # Environment: RUNS (whole-program runs of each, default 9), IDLE_SECONDS (default 20),
 # REPETITIONS (Google Benchmark repetitions, default 9), COUNT_RUNS (callgrind runs of each
-# instruction count, default 3), TICKS (idle ticks counted, default 10), BUILD_TIME=1 adds the
+# instruction count, default 3), TICKS (idle ticks counted, default 30). BUILD_TIME=1 adds the
 # clean build row (two clean builds each way, slow).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ runs=${RUNS:-9}
 idle_seconds=${IDLE_SECONDS:-20}
 repetitions=${REPETITIONS:-9}
 count_runs=${COUNT_RUNS:-3}
-ticks=${TICKS:-10}
+ticks=${TICKS:-30}
 for tool in Xvfb xdotool timeout python3 valgrind; do
     command -v "$tool" >/dev/null || { echo "run.sh: '$tool' is missing (scripts/install-deps.sh test)" >&2; exit 1; }
 done

@@ -111,6 +111,18 @@ def main():
     for label, game, floor, ratio, target, ok in rows:
         print(f"| {label} | {game} | {floor} | {ratio} | {target} | {'yes' if ok else 'NO'} |")
 
+    # The instruction counts are meant to repeat: their spread over the runs.
+    spreads = []
+    for key, name in (("insnfirst", "first frame"), ("insntick", "idle tick")):
+        for who in ("game", "floor", "fairfloor"):
+            runs = values[key][who]
+            if len(runs) > 1:
+                spread = (max(runs) - min(runs)) / statistics.median(runs) * 100
+                spreads.append(f"{name} {who} {spread:.3f} %")
+    if spreads:
+        print()
+        print("Spread of the instruction counts ((max − min) / median): " + ", ".join(spreads))
+
 
 if __name__ == "__main__":
     main()

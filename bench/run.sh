@@ -121,7 +121,7 @@ count_instructions() {
     floor) program=codefuse_floor; [ "$what" = ticks ] && args=(--clock) ;;
     fairfloor) program=codefuse_fairfloor ;;
     esac
-    if [ "$what" = first ]; then knobs=(CODEFUSE_EXIT_AT_FRAME=1); else knobs=(CODEFUSE_IDLE_TICKS="2 $ticks"); fi
+    if [ "$what" = first ]; then knobs=(CODEFUSE_EXIT_AT_FRAME=1); else knobs=(CODEFUSE_IDLE_TICKS="12 $ticks"); fi
     rm -rf "$work/config" "$work/callgrind.out" && mkdir "$work/config"
     env -u DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 QT_HASH_SEED=0 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
         CODEFUSE_FAKE_CLOCK=1 CODEFUSE_FRAME_AREA=$(( (frame_area[$who] + 1) / 2 )) "${knobs[@]}" \

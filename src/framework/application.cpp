@@ -2,7 +2,6 @@
 #include "framework/application.h"
 
 #include "framework/accessibleitem.h"
-#include "framework/dialog.h"
 
 #include <QApplication>
 #include <QFileInfo>

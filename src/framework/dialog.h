@@ -19,21 +19,25 @@
 // new surface, and showing the window) run OnPaint: a paint caused by a control (a button
 // pressed, a focus change) or by pictures drawn outside paint handling only shows the surface.
 // A picture drawn where the surface already shows exactly its pixels draws nothing.
+//
+// Where each part lives: the life cycle, commands and controls in dialog.cpp; the controls are
+// made by templatebuilder.cpp; keys in dialogkeys.cpp (mnemonic text rules in mnemonics.cpp);
+// data exchange in dataexchange.cpp; painting in dialogpaint.cpp over the RetainedSurface
+// (retainedsurface.cpp); timers in dialogtimers.cpp; help requests in dialoghelp.cpp; the list
+// of open dialogs in opendialogs.cpp.
 
 #include "framework/dialogtemplate.h"
+#include "framework/opendialogs.h"
+#include "framework/retainedsurface.h"
 
 #include <QDialog>
 #include <QImage>
-#include <QRegion>
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
-class QPainter;
 class QTimer;
 
 namespace fw {
@@ -148,44 +152,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildControls();
-    QWidget* CreateControl(const DlgControl& c);
-    void FillComboBoxes();
     void ResolveOwner();
     void EnsureSurface();
-    QPainter& SurfacePainter();
-    bool ShowsPicture(const QRect& target, const QImage& image) const;
-    void ForgetShown(const QRect& area);
     QWidget* FirstTabStop() const;
-    // Whether key is the mnemonic letter of a control of the template.
-    bool IsMnemonic(int key) const;
 
     DlgTemplate m_template;
     bool m_explicitParent = false;
     bool m_initDone = false;
-    bool m_inPaint = false;
     int m_defId = 0;
     std::map<int, QWidget*> m_controls;
     std::vector<QWidget*> m_tabStops;
     std::map<std::pair<int, int>, Handler> m_handlers;
     std::map<int, QTimer*> m_timers;  // children of the dialog
-    QImage m_surface;
-    QRegion m_eraseRegion;
-    // Made invalid by the window itself (or by showing it, or a new surface): a paint that
-    // covers part of it runs OnPaint.
-    QRegion m_invalidRegion;
-    // Drawn since the last request to show it, and where that happened during paint handling.
-    QRegion m_drawn;
-    QRect m_paintBounds;  // the area the running paint covers, when it is one rectangle
-    int m_drawingDepth = 0;
-    std::unique_ptr<QPainter> m_surfacePainter;
-    // Areas known to show exactly one picture (by its cache key), keyed by their top-left: the
-    // quick answer to "already showing?" that spares comparing pixels on every refresh.
-    struct Shown {
-        QRect rect;
-        qint64 key;
-    };
-    std::unordered_map<std::uint64_t, Shown> m_shown;
+    RetainedSurface m_surface;
 };
 
 } // namespace fw

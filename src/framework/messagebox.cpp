@@ -2,7 +2,8 @@
 #include "framework/messagebox.h"
 
 #include "framework/application.h"
-#include "framework/dialog.h"
+#include "framework/dialogtemplate.h"
+#include "framework/opendialogs.h"
 
 #include <QMessageBox>
 
@@ -20,7 +21,7 @@ void setMessageBoxAnswerer(MessageBoxAnswerer answerer) { s_answerer = std::move
 int AfxMessageBox(const QString& text, unsigned flags)
 {
     setupApplication();
-    QMessageBox box(topmostDialog());
+    QMessageBox box(topmostWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(applicationName());
     box.setText(text);

@@ -99,9 +99,11 @@ bool RetainedSurface::Copy(const QRect& target, const QImage& image)
     if (image.format() != m_image.format() || !m_image.rect().contains(area) || m_painter)
         return false;
     const int width = image.width();
+    uchar* const toBits = m_image.bits() + std::size_t(area.top()) * m_image.bytesPerLine();
+    const uchar* const fromBits = image.constBits();
     for (int y = 0; y < area.height(); ++y) {
-        auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(area.top() + y)) + area.left();
-        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y / scale));
+        auto* to = reinterpret_cast<QRgb*>(toBits + std::size_t(y) * m_image.bytesPerLine()) + area.left();
+        const auto* from = reinterpret_cast<const QRgb*>(fromBits + std::size_t(y / scale) * image.bytesPerLine());
         if (scale == 1) {
             std::memcpy(to, from, std::size_t(width) * sizeof(QRgb));
             continue;

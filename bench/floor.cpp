@@ -2,7 +2,9 @@
 // The floors of the whole-program measures: what Qt itself costs for a dialog window.
 //   floor          a bare dialog with one button
 //   floor --clock  the same dialog redrawing 13 digit pictures, made once, every second: the
-//                  least a window showing two clocks and a score can do while idle
+//                  least a window showing two clocks and a score can do while idle. It reads
+//                  the time once a tick, as a clock does (and as run.sh's tick count expects).
+// fairfloor.cpp is the floor with the game window's size, font, style and controls.
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -31,7 +34,7 @@ public:
             m_pictures[i] = digit;
         }
         m_timer.callOnTimeout(this, [this] {
-            ++m_ticks;
+            m_ticks = static_cast<int>(std::time(nullptr) % 10);
             update();
         });
         m_timer.start(1000);

@@ -2,9 +2,32 @@
 // Preloaded into a measured program: logs when it hands pixels to the X server, so the time of
 // its first complete frame can be read from outside. Each xcb call that copies or puts an image
 // appends "<CLOCK_REALTIME ns> <width> <height>" to $CODEFUSE_FRAMELOG, then does its work.
+//
+// Under callgrind (run.sh's instruction rows) it also ends the run at a fixed point, so that
+// the count is the same from run to run:
+//   CODEFUSE_FRAME_AREA=A    the first frame is the first image of at least A pixels
+//   CODEFUSE_EXIT_AT_FRAME=1 the program exits right after handing over its first frame
+//   CODEFUSE_IDLE_TICKS="K N" after the first frame, the program's own K-th call of time()
+//                            zeroes the counts and its (K+N)-th ends the run: N whole ticks
+//                            of a program that reads the time once a tick
+//   CODEFUSE_FAKE_CLOCK=1    the program's own clock reads become exact: each call of time()
+//                            from the program (not from its libraries) returns one second more
+//                            than the one before, from a fixed date, and the steady clock
+//                            follows the same count, so every run shows the same digits on
+//                            every tick
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+#include <unistd.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#endif
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,22 +44,41 @@ struct Connection;
 std::mutex g_mutex;
 std::FILE* g_log = nullptr;
 int g_lines = 0;
+bool g_firstFrameSeen = false;
+
+long long envNumber(const char* name, long long fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoll(text) : fallback;
+}
 
 void note(unsigned width, unsigned height)
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::lock_guard lock(g_mutex);
+    static const long long frameArea = envNumber("CODEFUSE_FRAME_AREA", 1);
+    const bool firstFrame = !g_firstFrameSeen && static_cast<long long>(width) * height >= frameArea;
+    if (firstFrame)
+        g_firstFrameSeen = true;
     if (!g_log) {
         const char* path = std::getenv("CODEFUSE_FRAMELOG");
-        if (!path || !(g_log = std::fopen(path, "w")))
-            return;
+        if (path)
+            g_log = std::fopen(path, "w");
     }
-    if (g_lines++ > 1000)
-        return;
-    std::fprintf(g_log, "%lld %u %u\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                 width, height);
-    std::fflush(g_log);
+    if (g_log && g_lines++ <= 1000) {
+        std::fprintf(g_log, "%lld %u %u\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                     width, height);
+        std::fflush(g_log);
+    }
+}
+
+// After the image has been handed over: the end of a first-frame run.
+void afterImage()
+{
+    static const bool exitAtFrame = envNumber("CODEFUSE_EXIT_AT_FRAME", 0) != 0;
+    if (exitAtFrame && g_firstFrameSeen)
+        ::_exit(0);
 }
 
 // The real function, from the library Qt's platform plugin loaded. RTLD_NEXT cannot see it:
@@ -48,6 +90,70 @@ F next(const char* library, const char* name)
     return reinterpret_cast<F>(::dlsym(handle ? handle : RTLD_NEXT, name));
 }
 
+// The address range of the program itself (the first object dl_iterate_phdr reports).
+struct Range {
+    std::uintptr_t begin = 0, end = 0;
+};
+
+Range programRange()
+{
+    static const Range range = [] {
+        Range r;
+        ::dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void* data) {
+                auto* out = static_cast<Range*>(data);
+                out->begin = UINTPTR_MAX;
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const auto& ph = info->dlpi_phdr[i];
+                    if (ph.p_type != PT_LOAD)
+                        continue;
+                    const std::uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+                    if (start < out->begin)
+                        out->begin = start;
+                    if (start + ph.p_memsz > out->end)
+                        out->end = start + ph.p_memsz;
+                }
+                return 1;  // the program comes first
+            },
+            &r);
+        return r;
+    }();
+    return range;
+}
+
+bool fromProgram(const void* returnAddress)
+{
+    static const bool fake = envNumber("CODEFUSE_FAKE_CLOCK", 0) != 0;
+    if (!fake)
+        return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(returnAddress);
+    const Range& r = programRange();
+    return at >= r.begin && at < r.end;
+}
+
+// 2026-06-01 12:00:30 UTC: a fixed start, clear of any ten-minute or hour boundary for the
+// first nine minutes of ticks.
+constexpr std::time_t kFakeStart = 1780315230;
+long long g_timeCalls = 0;  // time() calls from the program
+long long g_ticksAfterFrame = 0;
+
+void countTick()
+{
+    static const auto window = [] {
+        long long k = 0, n = 0;
+        if (const char* text = std::getenv("CODEFUSE_IDLE_TICKS"))
+            std::sscanf(text, "%lld %lld", &k, &n);
+        return std::pair{k, n};
+    }();
+    if (window.second <= 0 || !g_firstFrameSeen)
+        return;
+    ++g_ticksAfterFrame;
+    if (g_ticksAfterFrame == window.first)
+        CALLGRIND_ZERO_STATS;
+    else if (g_ticksAfterFrame == window.first + window.second)
+        ::_exit(0);
+}
+
 } // namespace
 
 extern "C" {
@@ -57,7 +163,9 @@ Cookie xcb_copy_area(Connection* c, uint32_t src, uint32_t dst, uint32_t gc, int
 {
     note(width, height);
     static const auto real = next<decltype(&xcb_copy_area)>("libxcb.so.1", "xcb_copy_area");
-    return real(c, src, dst, gc, srcX, srcY, dstX, dstY, width, height);
+    const Cookie cookie = real(c, src, dst, gc, srcX, srcY, dstX, dstY, width, height);
+    afterImage();
+    return cookie;
 }
 
 Cookie xcb_put_image(Connection* c, uint8_t format, uint32_t drawable, uint32_t gc, uint16_t width,
@@ -66,7 +174,9 @@ Cookie xcb_put_image(Connection* c, uint8_t format, uint32_t drawable, uint32_t 
 {
     note(width, height);
     static const auto real = next<decltype(&xcb_put_image)>("libxcb.so.1", "xcb_put_image");
-    return real(c, format, drawable, gc, width, height, dstX, dstY, leftPad, depth, length, data);
+    const Cookie cookie = real(c, format, drawable, gc, width, height, dstX, dstY, leftPad, depth, length, data);
+    afterImage();
+    return cookie;
 }
 
 Cookie xcb_shm_put_image(Connection* c, uint32_t drawable, uint32_t gc, uint16_t totalWidth,
@@ -76,8 +186,36 @@ Cookie xcb_shm_put_image(Connection* c, uint32_t drawable, uint32_t gc, uint16_t
 {
     note(srcWidth, srcHeight);
     static const auto real = next<decltype(&xcb_shm_put_image)>("libxcb-shm.so.0", "xcb_shm_put_image");
-    return real(c, drawable, gc, totalWidth, totalHeight, srcX, srcY, srcWidth, srcHeight, dstX, dstY, depth,
-                format, sendEvent, segment, offset);
+    const Cookie cookie = real(c, drawable, gc, totalWidth, totalHeight, srcX, srcY, srcWidth, srcHeight, dstX,
+                               dstY, depth, format, sendEvent, segment, offset);
+    afterImage();
+    return cookie;
+}
+
+time_t time(time_t* out)
+{
+    static const auto real = reinterpret_cast<time_t (*)(time_t*)>(::dlsym(RTLD_NEXT, "time"));
+    if (!fromProgram(__builtin_return_address(0)))
+        return real(out);
+    countTick();
+    const std::time_t now = kFakeStart + g_timeCalls++;
+    if (out)
+        *out = now;
+    return now;
 }
 
 } // extern "C"
+
+// The steady clock as the program sees it: as many seconds on from its first read as time()
+// has been asked since. Its libraries (Qt's timers among them) keep the real one.
+namespace std::chrono::_V2 {
+steady_clock::time_point steady_clock::now() noexcept
+{
+    using Now = steady_clock::time_point (*)();
+    static const auto real = reinterpret_cast<Now>(::dlsym(RTLD_NEXT, "_ZNSt6chrono3_V212steady_clock3nowEv"));
+    if (!fromProgram(__builtin_return_address(0)))
+        return real();
+    static const steady_clock::time_point start = real();
+    return start + std::chrono::seconds(g_timeCalls);
+}
+} // namespace std::chrono::_V2

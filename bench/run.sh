@@ -4,8 +4,9 @@
 # ratio, target. Configures and builds a Release tree with the benchmarks first.
 # Usage: bench/run.sh [build-dir]      (default: build-bench)
 # Environment: RUNS (whole-program runs of each, default 9), IDLE_SECONDS (default 20),
-# REPETITIONS (Google Benchmark repetitions, default 9), BUILD_TIME=1 adds the clean build row
-# (two clean builds each way, slow).
+# REPETITIONS (Google Benchmark repetitions, default 9), COUNT_RUNS (callgrind runs of each
+# instruction count, default 3), TICKS (idle ticks counted, default 30). BUILD_TIME=1 adds the
+# clean build row (two clean builds each way, slow).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,20 +14,22 @@ build=${1:-build-bench}
 runs=${RUNS:-9}
 idle_seconds=${IDLE_SECONDS:-20}
 repetitions=${REPETITIONS:-9}
-for tool in Xvfb xdotool timeout python3; do
+count_runs=${COUNT_RUNS:-3}
+ticks=${TICKS:-30}
+for tool in Xvfb xdotool timeout python3 valgrind; do
     command -v "$tool" >/dev/null || { echo "run.sh: '$tool' is missing (scripts/install-deps.sh test)" >&2; exit 1; }
 done
 
 echo "== Release build with benchmarks in $build" >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCODEFUSE_BUILD_BENCH=ON \
     -DCODEFUSE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target codefuse codefuse_floor codefuse_framelog \
+cmake --build "$build" -j "$(nproc)" --target codefuse codefuse_floor codefuse_fairfloor codefuse_framelog \
     codefuse_bench codefuse_ui_bench >/dev/null
 bin=$root/$build/bin
 
 . scripts/xvfb.sh
 xvfb_session
-results=$work/results.tsv  # measure <tab> game|floor <tab> value
+results=$work/results.tsv  # measure <tab> game|floor|fairfloor <tab> value
 : >"$results"
 start_xvfb "$work" || { echo "run.sh: Xvfb did not report a display" >&2; exit 1; }
 
@@ -64,11 +67,26 @@ first_frame() {
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
 
-echo "== start-up, first frame, peak memory: $runs runs each, game and floor alternately" >&2
+# start WHO [--clock]: launch for game, floor or fairfloor.
+start() {
+    case $1 in
+    game) launch "$bin/codefuse" Codefuse ;;
+    floor) launch "$bin/codefuse_floor" Floor ${2:-} ;;
+    fairfloor) launch "$bin/codefuse_fairfloor" 'Fair floor' ;;
+    esac
+}
+
+# The area of the largest image handed over so far: half of it marks the first frame.
+largest_area() { awk '{ a = $2 * $3; if (a > max) max = a } END { print max + 0 }' "$work/frames"; }
+declare -A frame_area
+
+echo "== start-up, first frame, peak memory: $runs runs each, game and the two floors in turn" >&2
 for run in $(seq "$runs"); do
-    for who in game floor; do
-        if [ $who = game ]; then launch "$bin/codefuse" Codefuse; else launch "$bin/codefuse_floor" Floor; fi
+    for who in game floor fairfloor; do
+        start $who
         sleep 2  # first paint, first ticks
+        area=$(largest_area)
+        [ "${frame_area[$who]:-0}" -ge "$area" ] || frame_area[$who]=$area
         printf 'mapped\t%s\t%s\n' $who "$(awk -v a="$launched" -v b="$mapped" 'BEGIN { printf "%.3f", (b - a) / 1e6 }')" >>"$results"
         printf 'frame\t%s\t%s\n' $who "$(first_frame)" >>"$results"
         printf 'hwm\t%s\t%s\n' $who "$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' /proc/$game_pid/status)" >>"$results"
@@ -79,7 +97,7 @@ done
 echo "== idle: 3 runs of ${idle_seconds} s each, game (clock running) and the clock floor alternately" >&2
 for run in 1 2 3; do
     for who in game floor; do
-        if [ $who = game ]; then launch "$bin/codefuse" Codefuse; else launch "$bin/codefuse_floor" Floor --clock; fi
+        start $who --clock
         sleep 3
         c0=$(cpu_ns "$game_pid"); s0=$(switches "$game_pid")
         sleep "$idle_seconds"
@@ -87,6 +105,38 @@ for run in 1 2 3; do
         printf 'idlecpu\t%s\t%s\n' $who "$(awk -v d=$((c1 - c0)) -v s="$idle_seconds" 'BEGIN { printf "%.3f", d / 1e9 * 60 / s }')" >>"$results"
         printf 'wakeups\t%s\t%s\n' $who "$(awk -v d=$((s1 - s0)) -v s="$idle_seconds" 'BEGIN { printf "%.1f", d / s }')" >>"$results"
         stop
+    done
+done
+
+# Instructions (callgrind), which the machine's load cannot move: from exec to the first frame
+# (the frame logger ends the program right after handing it over), and over a fixed number of
+# idle ticks after it, each tick reading a clock that the logger advances by exactly one second
+# (so every run draws the same digits). Fresh settings folder, no accessibility bus, a fixed
+# hash seed.
+# count_instructions WHO first|ticks: one callgrind run; prints the count (per tick for ticks).
+count_instructions() {
+    local who=$1 what=$2 program args=() knobs=()
+    case $who in
+    game) program=codefuse ;;
+    floor) program=codefuse_floor; [ "$what" = ticks ] && args=(--clock) ;;
+    fairfloor) program=codefuse_fairfloor ;;
+    esac
+    if [ "$what" = first ]; then knobs=(CODEFUSE_EXIT_AT_FRAME=1); else knobs=(CODEFUSE_IDLE_TICKS="12 $ticks"); fi
+    rm -rf "$work/config" "$work/callgrind.out" && mkdir "$work/config"
+    env -u DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 QT_HASH_SEED=0 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
+        CODEFUSE_FAKE_CLOCK=1 CODEFUSE_FRAME_AREA=$(( (frame_area[$who] + 1) / 2 )) "${knobs[@]}" \
+        LD_PRELOAD="$bin/codefuse_framelog.so" timeout 300 \
+        valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$bin/$program" "${args[@]}" \
+        >"$work/program.log" 2>&1 || { echo "run.sh: $program under callgrind failed" >&2; cat "$work/program.log" >&2; exit 1; }
+    # totals: what was counted since the last zeroing, the start of the tick window.
+    awk -v n=$([ "$what" = first ] && echo 1 || echo "$ticks") '/^totals:/ { printf "%d\n", $2 / n }' "$work/callgrind.out"
+}
+
+echo "== instructions (callgrind): $count_runs runs each to the first frame and over $ticks idle ticks" >&2
+for run in $(seq "$count_runs"); do
+    for who in game floor fairfloor; do
+        printf 'insnfirst\t%s\t%s\n' $who "$(count_instructions $who first)" >>"$results"
+        printf 'insntick\t%s\t%s\n' $who "$(count_instructions $who ticks)" >>"$results"
     done
 done
 

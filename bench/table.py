@@ -8,14 +8,22 @@ import statistics
 import sys
 from collections import defaultdict
 
-# measure key: (label, unit, largest ratio accepted or None, extra target text)
+# (measure key, floor: "floor" the bare dialog or "fairfloor" the game-like window, label, unit,
+# largest ratio accepted or None, extra target text)
 WHOLE = [
-    ("mapped", "Launch → window mapped in Xvfb", "ms", 1.15, ""),
-    ("frame", "Launch → first complete frame", "ms", 1.10, ""),
-    ("hwm", "Peak memory (VmHWM)", "MB", 1.08, ""),
-    ("idlecpu", "Idle CPU per minute (1 s clock running)", "s", 1.2, ""),
-    ("wakeups", "Idle wake-ups per second", "/s", None, "≤ 5 /s"),
+    ("mapped", "floor", "Launch → window mapped in Xvfb", "ms", 1.15, ""),
+    ("frame", "floor", "Launch → first complete frame", "ms", 1.10, ""),
+    ("hwm", "floor", "Peak memory (VmHWM)", "MB", 1.08, ""),
+    ("hwm", "fairfloor", "Peak memory (VmHWM), fair floor", "MB", 1.0, ""),
+    ("insnfirst", "floor", "Instructions, exec → first frame", "M", 1.10, ""),
+    ("insnfirst", "fairfloor", "Instructions, exec → first frame, fair floor", "M", 0.95, ""),
+    ("insntick", "floor", "Instructions per idle second (bare floor with its clock)", "k", None, "–"),
+    ("insntick", "fairfloor", "Instructions per idle second, fair floor", "k", 1.2, ""),
+    ("idlecpu", "floor", "Idle CPU per minute (1 s clock running)", "s", 1.2, ""),
+    ("wakeups", "floor", "Idle wake-ups per second", "/s", None, "≤ 5 /s"),
 ]
+# Instruction counts are printed in millions or thousands.
+SCALE = {"M": 1e6, "k": 1e3}
 
 
 def fmt_time(ns):
@@ -35,19 +43,24 @@ def main():
                 values[key][who].append(float(value))
 
     rows = []
-    for key, label, unit, target, text in WHOLE:
-        if key not in values:
+    for key, floor_who, label, unit, target, text in WHOLE:
+        if not values[key]["game"] or not values[key][floor_who]:
             continue
         game = statistics.median(values[key]["game"])
-        floor = statistics.median(values[key]["floor"])
+        floor = statistics.median(values[key][floor_who])
         ratio = game / floor if floor else float("inf")
         if target is not None:
             ok = ratio <= target
             target_text = f"≤ {target}"
-        else:
+        elif key == "wakeups":
             ok = game <= 5
             target_text = text
-        rows.append((label, f"{game:.3g} {unit}", f"{floor:.3g} {unit}", f"{ratio:.2f}", target_text, ok))
+        else:
+            ok = True
+            target_text = text
+        scale = SCALE.get(unit, 1)
+        rows.append((label, f"{game / scale:.4g} {unit}", f"{floor / scale:.4g} {unit}", f"{ratio:.3f}"
+                     if unit in SCALE else f"{ratio:.2f}", target_text, ok))
     if "build" in values:
         after = statistics.median(values["build"]["ON"])
         before = statistics.median(values["build"]["OFF"])
@@ -97,6 +110,18 @@ def main():
     print("|---|---|---|---|---|---|")
     for label, game, floor, ratio, target, ok in rows:
         print(f"| {label} | {game} | {floor} | {ratio} | {target} | {'yes' if ok else 'NO'} |")
+
+    # The instruction counts are meant to repeat: their spread over the runs.
+    spreads = []
+    for key, name in (("insnfirst", "first frame"), ("insntick", "idle tick")):
+        for who in ("game", "floor", "fairfloor"):
+            runs = values[key][who]
+            if len(runs) > 1:
+                spread = (max(runs) - min(runs)) / statistics.median(runs) * 100
+                spreads.append(f"{name} {who} {spread:.3f} %")
+    if spreads:
+        print()
+        print("Spread of the instruction counts ((max − min) / median): " + ", ".join(spreads))
 
 
 if __name__ == "__main__":

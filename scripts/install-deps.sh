@@ -24,6 +24,7 @@ build=(
 shot=(xvfb xauth xdotool imagemagick)
 test=(
     libgtest-dev libgmock-dev libbenchmark-dev python3  # python3: the benchmark table
+    valgrind  # the benchmarks' instruction counts (callgrind)
     # real-window tests: a virtual X server, a window manager, input and screenshots
     "${shot[@]}" x11-utils openbox
     # a screen reader's view: the accessibility bus and its client library

@@ -2,6 +2,7 @@
 #include "framework/controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,12 +31,28 @@ void CGroupBox::changeEvent(QEvent* event)
         UpdateMask();
 }
 
+bool CGroupBox::event(QEvent* event)
+{
+    const bool result = QGroupBox::event(event);
+    // On another screen the frame may fall on other device pixels.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        UpdateMask();
+    return result;
+}
+
 void CGroupBox::UpdateMask()
 {
-    // Drawn as paintEvent draws it, onto a clear image: the mask leaves out the largest clear
-    // rectangle around the centre, and only when all of it is clear.
+    // Drawn as paintEvent draws it, in device pixels, onto a clear image: the mask leaves out the
+    // largest clear rectangle around the centre, in whole logical pixels. The image is read a
+    // scan line at a time; reading pixel by pixel cost more than the rest of the start-up.
     ensurePolished();
-    QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
+    if (width() < 3 || height() < 3) {
+        clearMask();
+        return;
+    }
+    const int scale = std::max(1, static_cast<int>(std::lround(devicePixelRatioF())));
+    QImage drawn(size() * scale, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(scale);
     drawn.fill(Qt::transparent);
     {
         QPainter painter(&drawn);
@@ -43,51 +60,35 @@ void CGroupBox::UpdateMask()
         initStyleOption(&option);
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
     }
-    const auto clear = [&drawn](int x, int y) { return qAlpha(drawn.pixel(x, y)) == 0; };
-    const int cx = width() / 2, cy = height() / 2;
-    if (width() < 3 || height() < 3 || !clear(cx, cy)) {
+    const auto line = [&drawn](int y) { return reinterpret_cast<const QRgb*>(drawn.constScanLine(y)); };
+    const auto rowClear = [&line](int y, int from, int to) {
+        const QRgb* pixels = line(y);
+        return std::all_of(pixels + from, pixels + to + 1, [](QRgb p) { return qAlpha(p) == 0; });
+    };
+    const int w = drawn.width(), h = drawn.height();
+    const int cx = w / 2, cy = h / 2;
+    const QRgb* centre = line(cy);
+    if (qAlpha(centre[cx]) != 0) {
         clearMask();
         return;
     }
-    // The clear rows around the centre, below the title and the frame's top line wherever they
-    // reach down; then the clear columns within those rows.
+    // The clear run of the centre row, then the clear rows above and below it across that run
+    // (below the title and the frame's top line wherever they reach down).
     int left = cx, right = cx;
-    while (left > 0 && clear(left - 1, cy))
+    while (left > 0 && qAlpha(centre[left - 1]) == 0)
         --left;
-    while (right < width() - 1 && clear(right + 1, cy))
+    while (right < w - 1 && qAlpha(centre[right + 1]) == 0)
         ++right;
-    int top = 0, bottom = height() - 1;
-    for (int x = left; x <= right; ++x) {
-        int y = cy;
-        while (y > top && clear(x, y - 1))
-            --y;
-        top = std::max(top, y);
-        y = cy;
-        while (y < bottom && clear(x, y + 1))
-            ++y;
-        bottom = std::min(bottom, y);
-    }
-    for (int y = top; y <= bottom; ++y) {
-        int x = cx;
-        while (x > left && clear(x - 1, y))
-            --x;
-        left = std::max(left, x);
-        x = cx;
-        while (x < right && clear(x + 1, y))
-            ++x;
-        right = std::min(right, x);
-    }
-    const QRect inside(QPoint(left, top), QPoint(right, bottom));
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (!clear(x, y)) {
-                clearMask();
-                return;
-            }
-        }
-    }
+    int top = cy, bottom = cy;
+    while (top > 0 && rowClear(top - 1, left, right))
+        --top;
+    while (bottom < h - 1 && rowClear(bottom + 1, left, right))
+        ++bottom;
+    // The logical pixels wholly inside.
+    const auto up = [scale](int v) { return (v + scale - 1) / scale; };
+    const QRect inside(QPoint(up(left), up(top)), QPoint((right + 1) / scale - 1, (bottom + 1) / scale - 1));
     const QRegion mask = QRegion(rect()) - inside;
-    if (mask.isEmpty())
+    if (inside.isEmpty() || mask.isEmpty())
         clearMask();
     else
         setMask(mask);

@@ -23,14 +23,15 @@ protected:
 };
 
 // A group box draws only its frame and title; inside, the dialog shows through. It is masked to
-// what it draws, so that pictures drawn inside it (a clock's digits every second) do not make it
-// paint again.
+// what it draws, in device pixels, so that pictures drawn inside it (a clock's digits every
+// second) do not make it paint again.
 class CGroupBox : public QGroupBox {
     Q_OBJECT
 public:
     using QGroupBox::QGroupBox;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

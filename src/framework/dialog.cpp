@@ -42,10 +42,9 @@ CDialog::CDialog(const DlgTemplate& tmpl, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(dialogUnitsToPixels(0, 0, tmpl.cx, tmpl.cy).size());
 
-    BuiltControls built = BuildControls(m_template, this, [this](int id, int code) { OnCommand(id, code); });
-    m_controls = std::move(built.byId);
-    m_tabStops = std::move(built.tabStops);
-    m_defId = built.defaultId;
+    m_controls = BuildControls(m_template, this, [this](int id, int code) { OnCommand(id, code); });
+    m_tabStops = std::move(m_controls.tabStops);
+    m_defId = m_controls.defaultId;
 }
 
 CDialog::~CDialog()
@@ -105,7 +104,7 @@ QWidget* CDialog::FirstTabStop() const
 
 bool CDialog::OnInitDialog()
 {
-    FillComboBoxes(m_template, m_controls);
+    FillComboBoxes(m_template, m_controls.byId);
     UpdateData(false);
     if (m_template.style & DS_CENTER)
         CenterWindow();
@@ -167,8 +166,14 @@ QWidget* CDialog::GetDlgItem(int id) const
 {
     if (id == IDC_STATIC)
         return nullptr;
-    const auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : it->second;
+    const auto it = m_controls.byId.find(id);
+    if (it != m_controls.byId.end())
+        return it->second;
+    const auto anchor = m_controls.anchors.find(id);
+    if (anchor == m_controls.anchors.end())
+        return nullptr;
+    // Asked for as a control (a text to show, an accessible name): it becomes one now.
+    return BuildAnchorControl(m_template, anchor->second, const_cast<CDialog*>(this), m_controls);
 }
 
 void CDialog::SetDlgItemText(int id, const QString& text)
@@ -200,8 +205,25 @@ QString CDialog::GetDlgItemText(int id) const
 
 QRect CDialog::ControlRect(int id) const
 {
-    QWidget* w = GetDlgItem(id);
-    return w ? w->geometry() : QRect();
+    QRect rect;
+    FindControlRect(id, rect);
+    return rect;
+}
+
+bool CDialog::FindControlRect(int id, QRect& rect) const
+{
+    if (id == IDC_STATIC)
+        return false;
+    if (const auto it = m_controls.byId.find(id); it != m_controls.byId.end()) {
+        rect = it->second->geometry();
+        return true;
+    }
+    const auto anchor = m_controls.anchors.find(id);
+    if (anchor == m_controls.anchors.end())
+        return false;
+    const DlgControl& c = m_template.controls[anchor->second];
+    rect = dialogUnitsToPixels(c.x, c.y, c.cx, c.cy);
+    return true;
 }
 
 void CDialog::CenterWindow()

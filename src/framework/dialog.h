@@ -27,6 +27,7 @@
 // of open dialogs in opendialogs.cpp.
 
 #include "framework/dialogtemplate.h"
+#include "framework/templatebuilder.h"
 #include "framework/opendialogs.h"
 #include "framework/retainedsurface.h"
 
@@ -77,14 +78,18 @@ public:
     int DoModal();
     void EndDialog(int result);
 
-    // The control with that template id, or nullptr (always for IDC_STATIC).
+    // The control with that template id, or nullptr (always for IDC_STATIC). An anchor (an
+    // empty static text) is only a place in the template until it is asked for here.
     QWidget* GetDlgItem(int id) const;
     template <class T>
     T* GetDlgItemAs(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
     void SetDlgItemText(int id, const QString& text);
     QString GetDlgItemText(int id) const;
-    // A control's rectangle in the dialog's client area, in logical pixels.
+    // A control's rectangle in the dialog's client area, in logical pixels; an anchor's place.
+    // An empty rectangle when the template has no control of that id.
     QRect ControlRect(int id) const;
+    // The same, and whether the template has a control of that id; makes no widget.
+    bool FindControlRect(int id, QRect& rect) const;
 
     // Moves data between members and controls; false only when validation fails (never here).
     bool UpdateData(bool saveAndValidate = true);
@@ -160,7 +165,8 @@ private:
     bool m_explicitParent = false;
     bool m_initDone = false;
     int m_defId = 0;
-    std::map<int, QWidget*> m_controls;
+    // The widgets of the template, by id; an anchor's is made when first asked for.
+    mutable BuiltControls m_controls;
     std::vector<QWidget*> m_tabStops;
     std::map<std::pair<int, int>, Handler> m_handlers;
     std::map<int, QTimer*> m_timers;  // children of the dialog

@@ -21,7 +21,7 @@ void CDialog::keyPressEvent(QKeyEvent* event)
         // Enter is the command of the focused push button, else of the default one.
         int id = m_defId ? m_defId : IDOK;
         if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
-            for (const auto& [controlId, w] : m_controls) {
+            for (const auto& [controlId, w] : m_controls.byId) {
                 if (w == focused)
                     id = controlId;
             }

@@ -17,13 +17,14 @@ void DrawBitmapAt(CWnd* wnd, int anchorId, int bitmapId)
 {
     if (!wnd)
         return;
-    QWidget* anchor = wnd->GetDlgItem(anchorId);
-    if (!anchor)
+    // Anchors are places, not widgets: looking one up makes nothing.
+    QRect anchor;
+    if (!wnd->FindControlRect(anchorId, anchor))
         return;
     const QImage picture = LoadBitmap(bitmapId);
     if (picture.isNull())
         return;
-    wnd->DrawPicture(anchor->geometry().topLeft(), picture);
+    wnd->DrawPicture(anchor.topLeft(), picture);
 }
 
 void CDialog::EnsureSurface()

@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPixmap>
+#include <QResource>
+
+#include <cstdint>
 
 // The pictures are drawn by the build (tools/artgen) and compiled in under ":/art", with
 // integer ids and string names in separate folders.
@@ -40,9 +43,58 @@ QImage Decode(const QString& path, const char* format)
     return reader.read();
 }
 
+std::uint32_t le(const uchar* p, int bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// The build's own kind of bitmap, an uncompressed 4-bit BMP stored as it is, read straight
+// from the resource's bytes: a general image reader costs tens of times more per picture, and
+// the board and the buttons need 27 at start. Anything else is left to the reader.
+QImage ReadFourBitBmp(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    const uchar* data = resource.data();
+    const qint64 size = resource.size();
+    constexpr qint64 kHeaders = 14 + 40;
+    if (!data || size < kHeaders || data[0] != 'B' || data[1] != 'M' || le(data + 14, 4) != 40
+        || le(data + 26, 2) != 1 || le(data + 28, 2) != 4 || le(data + 30, 4) != 0)
+        return {};
+    const auto width = static_cast<std::int32_t>(le(data + 18, 4));
+    const auto height = static_cast<std::int32_t>(le(data + 22, 4));
+    const std::uint32_t colours = le(data + 46, 4) ? le(data + 46, 4) : 16;
+    const qint64 offset = le(data + 10, 4);
+    const qint64 stride = ((qint64(width) * 4 + 31) / 32) * 4;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || colours > 16
+        || kHeaders + 4 * qint64(colours) > offset || offset + stride * height > size)
+        return {};
+    QRgb palette[16] = {};
+    for (std::uint32_t i = 0; i < colours; ++i) {
+        const uchar* bgr = data + kHeaders + 4 * i;
+        palette[i] = qRgb(bgr[2], bgr[1], bgr[0]);
+    }
+    QImage image(width, height, kPictureFormat);
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = data + offset + stride * (height - 1 - y);  // bottom-up
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            out[x] = palette[(x % 2 ? row[x / 2] : row[x / 2] >> 4) & 0xF];
+    }
+    return image;
+}
+
 // Bitmaps are opaque: the surfaces' own 32-bit format.
 QImage DecodeBitmap(const QString& path)
 {
+    if (path.isEmpty())
+        return {};
+    if (QImage image = ReadFourBitBmp(path); !image.isNull())
+        return image;
     const QImage image = Decode(path, "bmp");
     return image.isNull() ? image : image.convertToFormat(kPictureFormat);
 }

@@ -90,6 +90,30 @@ bool RetainedSurface::Shows(const QRect& target, const QImage& image) const
     return true;
 }
 
+// A picture in the surface's own format, wholly inside it, is copied row by row, each pixel a
+// block of scale x scale: what the painter would draw, without setting one up for a few digits.
+bool RetainedSurface::Copy(const QRect& target, const QImage& image)
+{
+    const int scale = static_cast<int>(m_image.devicePixelRatio());
+    const QRect area(target.topLeft() * scale, target.size() * scale);
+    if (image.format() != m_image.format() || !m_image.rect().contains(area) || m_painter)
+        return false;
+    const int width = image.width();
+    uchar* const toBits = m_image.bits() + std::size_t(area.top()) * m_image.bytesPerLine();
+    const uchar* const fromBits = image.constBits();
+    for (int y = 0; y < area.height(); ++y) {
+        auto* to = reinterpret_cast<QRgb*>(toBits + std::size_t(y) * m_image.bytesPerLine()) + area.left();
+        const auto* from = reinterpret_cast<const QRgb*>(fromBits + std::size_t(y / scale) * image.bytesPerLine());
+        if (scale == 1) {
+            std::memcpy(to, from, std::size_t(width) * sizeof(QRgb));
+            continue;
+        }
+        for (int x = 0; x < area.width(); ++x)
+            to[x] = from[x / scale];
+    }
+    return true;
+}
+
 void RetainedSurface::ForgetShown(const QRect& area)
 {
     std::erase_if(m_shown, [&area](const auto& entry) { return entry.second.rect.intersects(area); });
@@ -125,7 +149,8 @@ void RetainedSurface::DrawPicture(const QPoint& topLeft, const QImage& image)
         return;
     }
     BeginDrawing();
-    Painter().drawImage(target, image);
+    if (!Copy(target, image))
+        Painter().drawImage(target, image);
     ForgetShown(target);
     m_shown[at] = {target, key};
     // Inside paint handling only what the paint does not cover needs a note (a full repaint

@@ -72,6 +72,7 @@ private:
     QPainter& Painter();
     // Whether the image already holds exactly image's pixels at target.
     bool Shows(const QRect& target, const QImage& image) const;
+    bool Copy(const QRect& target, const QImage& image);
     void ForgetShown(const QRect& area);
 
     RepaintFn m_repaint;

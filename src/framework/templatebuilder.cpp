@@ -127,14 +127,31 @@ QRect dialogUnitsToPixels(int x, int y, int cx, int cy)
     return QRect(x * k, y * k, cx * k, cy * k);
 }
 
+bool IsAnchor(const DlgTemplate& tmpl, std::size_t index)
+{
+    const DlgControl& c = tmpl.controls[index];
+    if (c.kind != ControlClass::Static || c.id == IDC_STATIC || !c.text.empty()
+        || (c.style & SS_TYPEMASK) == SS_ICON)
+        return false;
+    // A text right before a drop-down list names it (below), even an empty one.
+    return index + 1 >= tmpl.controls.size() || tmpl.controls[index + 1].kind != ControlClass::ComboBox;
+}
+
 BuiltControls BuildControls(const DlgTemplate& tmpl, QWidget* parent, const CommandFn& onCommand)
 {
     BuiltControls built;
-    std::vector<QWidget*> made;
-    for (const DlgControl& c : tmpl.controls) {
+    std::vector<QWidget*>& made = built.made;
+    for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+        const DlgControl& c = tmpl.controls[i];
+        if (IsAnchor(tmpl, i)) {
+            made.push_back(nullptr);
+            if (!built.byId.count(c.id))
+                built.anchors.emplace(c.id, i);
+            continue;
+        }
         QWidget* w = createControl(c, parent, onCommand, built.defaultId);
         made.push_back(w);
-        if (c.id != IDC_STATIC)
+        if (c.id != IDC_STATIC && !built.anchors.count(c.id))
             built.byId.emplace(c.id, w);  // the first control of an id is the one found
         if ((c.style & WS_TABSTOP) && w->focusPolicy() != Qt::NoFocus)
             built.tabStops.push_back(w);
@@ -144,8 +161,10 @@ BuiltControls BuildControls(const DlgTemplate& tmpl, QWidget* parent, const Comm
             w->setEnabled(false);
     }
     // The first control of the template is the top of the z-order.
-    for (QWidget* w : made)
-        w->lower();
+    for (QWidget* w : made) {
+        if (w)
+            w->lower();
+    }
     for (std::size_t i = 1; i < built.tabStops.size(); ++i)
         QWidget::setTabOrder(built.tabStops[i - 1], built.tabStops[i]);
 
@@ -157,7 +176,7 @@ BuiltControls BuildControls(const DlgTemplate& tmpl, QWidget* parent, const Comm
         const QString text = QString::fromStdString(tmpl.controls[i].text);
         QWidget* buddy = nullptr;
         for (std::size_t j = i + 1; j < made.size() && !buddy; ++j) {
-            if (tmpl.controls[j].style & WS_TABSTOP)
+            if ((tmpl.controls[j].style & WS_TABSTOP) && made[j])
                 buddy = made[j];
         }
         if (text.contains(QLatin1Char('&')) && buddy) {
@@ -172,6 +191,31 @@ BuiltControls BuildControls(const DlgTemplate& tmpl, QWidget* parent, const Comm
             label->setBuddy(made[i + 1]);
     }
     return built;
+}
+
+QWidget* BuildAnchorControl(const DlgTemplate& tmpl, std::size_t index, QWidget* parent, BuiltControls& built)
+{
+    const DlgControl& c = tmpl.controls[index];
+    int unused = 0;
+    QWidget* w = createControl(c, parent, {}, unused);
+    // Below the controls before it in the template, above those after it.
+    QWidget* above = nullptr;
+    for (std::size_t i = index; i-- > 0 && !above;)
+        above = built.made[i];
+    if (above)
+        w->stackUnder(above);
+    else
+        w->raise();
+    if (!(c.style & WS_VISIBLE))
+        w->hide();
+    else if (parent->isVisible())
+        w->show();
+    if (c.style & WS_DISABLED)
+        w->setEnabled(false);
+    built.made[index] = w;
+    built.byId.emplace(c.id, w);
+    built.anchors.erase(c.id);
+    return w;
 }
 
 void FillComboBoxes(const DlgTemplate& tmpl, const std::map<int, QWidget*>& controls)

@@ -12,8 +12,9 @@ std::time_t StdTimeSource::now() const
 std::tm StdTimeSource::localTime(std::time_t t) const
 {
     // localtime only fails for times far outside any real clock; midnight is a harmless answer.
-    const std::tm* local = std::localtime(&t);
-    return local ? *local : std::tm{};
+    // The reentrant form: plain localtime looks at the time zone file again on every call.
+    std::tm local{};
+    return ::localtime_r(&t, &local) ? local : std::tm{};
 }
 
 std::int64_t StdTimeSource::steadyMilliseconds() const

@@ -3,6 +3,9 @@
 
 #include <QAccessible>
 
+#include <cstring>
+#include <string>
+
 #include "framework/accessibleitem.h"
 #include "framework/dialog.h"
 #include "game/gamestate.h"
@@ -147,9 +150,25 @@ void CBoardAccessibility::Update()
 
 void CBoardAccessibility::UpdateClocks()
 {
+    // The names go by the minute: a name is made again only when the digits it says changed
+    // (the hours and minutes; the minutes left, and at none left whether seconds remain).
     const GameState& game = m_game;
-    m_currentTime->SetName(currentTimeName(game.m_currentTimeText));
-    m_remainingTime->SetName(remainingTimeName(game.m_remainingTimeText));
+    const std::string current(game.m_currentTimeText, strnlen(game.m_currentTimeText, 4));
+    if (current != m_currentSaid) {
+        m_currentSaid = current;
+        m_currentTime->SetName(currentTimeName(game.m_currentTimeText));
+    }
+    const char* left = game.m_remainingTimeText;
+    std::string remaining(left, strnlen(left, 4));
+    if (remaining.size() == 4) {
+        const bool secondsLeft = remaining.compare(2, 2, "00") != 0;
+        remaining.resize(2);
+        remaining += remaining == "00" && secondsLeft ? '+' : '.';  // no clock text holds these
+    }
+    if (remaining != m_remainingSaid) {
+        m_remainingSaid = remaining;
+        m_remainingTime->SetName(remainingTimeName(game.m_remainingTimeText));
+    }
 }
 
 void AddAnswerItem(fw::CDialog& dialog, const std::int16_t* code)

@@ -8,6 +8,7 @@
 // Nothing here draws or takes input.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -37,6 +38,9 @@ private:
     std::vector<fw::CAccessibleItem*> m_rows;
     fw::CAccessibleItem* m_currentTime;
     fw::CAccessibleItem* m_remainingTime;
+    // The clock digits the two names were made from (see UpdateClocks).
+    std::string m_currentSaid = "-";
+    std::string m_remainingSaid = "-";
 };
 
 // The secret code in words, "red, blue, green, yellow".

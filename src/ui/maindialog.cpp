@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/resources.h"
@@ -28,20 +29,31 @@ constexpr int kTickMilliseconds = 1000;
 constexpr int kCurrentClockLayout[] = {0, 1, -1, 2, 3, -1, 4, 5};
 constexpr int kRemainingClockLayout[] = {0, 1, -1, 2, 3};
 
+} // namespace
+
 template <std::size_t N, std::size_t M>
-void DrawClock(fw::CWnd* wnd, int firstAnchor, const int (&layout)[N], const char (&text)[M])
+void CMainDialog::DrawClock(int firstAnchor, const int (&layout)[N], const char (&text)[M])
 {
     const std::size_t length = strnlen(text, M);
     for (std::size_t i = 0; i < N; ++i) {
         const int anchor = firstAnchor + static_cast<int>(i);
         if (layout[i] < 0)
-            fw::DrawBitmapAt(wnd, anchor, pictures::kColonPicture);
+            DrawOnAnchor(anchor, pictures::kColonPicture);
         else if (static_cast<std::size_t>(layout[i]) < length)
-            fw::DrawBitmapAt(wnd, anchor, pictures::ClockPicture(text[layout[i]]));
+            DrawOnAnchor(anchor, pictures::ClockPicture(text[layout[i]]));
     }
 }
 
-} // namespace
+void CMainDialog::DrawOnAnchor(int anchor, int bitmap)
+{
+    // Nothing but paint handling erases the surface, and overlapping pictures overlap only in
+    // their background: what the last refresh drew there still shows.
+    int& shown = m_shownPictures[anchor - kPegAnchor];
+    if (m_shownValid && shown == bitmap)
+        return;
+    fw::DrawBitmapAt(this, anchor, bitmap);
+    shown = bitmap;
+}
 
 CMainDialog::CMainDialog(TimeSource* time, RandomSource* random, const TickSource* ticks)
     : fw::CDialog(MainDialogTemplate())
@@ -98,6 +110,8 @@ void CMainDialog::StartNewGame()
 
 void CMainDialog::OnPaint()
 {
+    // The erase may take any picture with it: this refresh draws them all.
+    m_shownValid = false;
     Default();
     if (IsIconic())
         return;
@@ -112,30 +126,43 @@ BoardResult CMainDialog::RefreshBoard()
     const bool symbols = theSettings.GetPegSymbols() != 0;
     ShowColorButtonSymbols(symbols);
 
-    fw::DrawBitmapAt(this, kExactHeaderAnchor, pictures::kExactHeaderPicture);
-    fw::DrawBitmapAt(this, kColorOnlyHeaderAnchor, pictures::kColorOnlyHeaderPicture);
+    // Every picture call in order; a call whose picture the surface still shows from the last
+    // refresh is left out (a tick draws its changed digits, a click its peg).
+    if (!m_shownValid)
+        std::fill(std::begin(m_shownPictures), std::end(m_shownPictures), 0);  // may be erased
+    DrawOnAnchor(kExactHeaderAnchor, pictures::kExactHeaderPicture);
+    DrawOnAnchor(kColorOnlyHeaderAnchor, pictures::kColorOnlyHeaderPicture);
 
     for (int i = 0; i < kHolesPerRow * guesses; ++i) {
         if (m_game.m_guesses[i] != kEmptyHole)
-            fw::DrawBitmapAt(this, kPegAnchor + i, pictures::PegPicture(m_game.m_guesses[i], symbols));
+            DrawOnAnchor(kPegAnchor + i, pictures::PegPicture(m_game.m_guesses[i], symbols));
     }
 
-    DrawClock(this, kCurrentClockAnchor, kCurrentClockLayout, m_game.m_currentTimeText);
-    DrawClock(this, kRemainingClockAnchor, kRemainingClockLayout, m_game.m_remainingTimeText);
+    DrawClock(kCurrentClockAnchor, kCurrentClockLayout, m_game.m_currentTimeText);
+    DrawClock(kRemainingClockAnchor, kRemainingClockLayout, m_game.m_remainingTimeText);
 
     // Every complete row of all twelve; in play they all lie within the allowed ones.
     for (int r = 0; r < kRowCount; ++r) {
         if (m_game.m_guesses[kHolesPerRow * r + kHolesPerRow - 1] != kEmptyHole)
-            fw::DrawBitmapAt(this, kExactAnchor + r, pictures::CountPicture(m_game.CountExact(r)));
+            DrawOnAnchor(kExactAnchor + r, pictures::CountPicture(m_game.CountExact(r)));
     }
     for (int r = 0; r < kRowCount; ++r) {
         if (m_game.m_guesses[kHolesPerRow * r + kHolesPerRow - 1] != kEmptyHole)
-            fw::DrawBitmapAt(this, kColorOnlyAnchor + r, pictures::CountPicture(m_game.CountColorOnly(r)));
+            DrawOnAnchor(kColorOnlyAnchor + r, pictures::CountPicture(m_game.CountColorOnly(r)));
     }
+    m_shownValid = true;
 
-    SetDlgItemText(kGamesPlayedText, QString::asprintf("%d", m_game.m_gamesPlayed));
-    SetDlgItemText(kGamesWonText,
-                   QString::asprintf("%d (%d%%)", m_game.m_gamesWon, m_game.WinPercentage()));
+    // Formatted only when a count changed: the labels keep their texts.
+    if (m_game.m_gamesPlayed != m_shownPlayed) {
+        m_shownPlayed = m_game.m_gamesPlayed;
+        SetDlgItemText(kGamesPlayedText, QString::asprintf("%d", m_game.m_gamesPlayed));
+    }
+    const int percent = m_game.WinPercentage();
+    if (m_game.m_gamesWon != m_shownWon || percent != m_shownPercent) {
+        m_shownWon = m_game.m_gamesWon;
+        m_shownPercent = percent;
+        SetDlgItemText(kGamesWonText, QString::asprintf("%d (%d%%)", m_game.m_gamesWon, percent));
+    }
     // The rule is the game's; the window only reports it (its callers take PlacePeg's instead).
     return m_game.EvaluateBoard(guesses);
 }

@@ -5,6 +5,7 @@
 // timer; turns clicks and ticks into game operations, paints the board from the game state and
 // announces every win and loss with its dialog.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/bitmapbutton.h"
@@ -58,9 +59,21 @@ private:
     void OnSettings();
     void AnnounceLoss();
 
+    // Draws a picture on an anchor unless the last refresh drew it there (m_shownPictures).
+    void DrawOnAnchor(int anchor, int bitmap);
+    template <std::size_t N, std::size_t M>
+    void DrawClock(int firstAnchor, const int (&layout)[N], const char (&text)[M]);
+
     fw::CBitmapButton m_colorButtons[kColorCount];
     GameState m_game;
     CBoardAccessibility m_accessibility{*this, m_game};  // after the controls and the game it reads
     std::int16_t m_timerId = 0;
     bool m_buttonSymbols = false;  // the colour buttons show the marked pictures
+    // What the last refresh drew on each anchor (1005 to 1091), valid from one refresh to the
+    // next unless a paint erased in between; and the counts the scoreboard texts show.
+    int m_shownPictures[mainwnd::kColorButton - mainwnd::kPegAnchor] = {};
+    bool m_shownValid = false;
+    int m_shownPlayed = -1;
+    int m_shownWon = -1;
+    int m_shownPercent = -1;
 };

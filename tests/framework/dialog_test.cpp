@@ -430,6 +430,40 @@ private slots:
         owner.done(0);
     }
 
+    void anAnchorIsAPlaceUntilAskedForAsAControl()
+    {
+        // Overlapping the owner-drawn button before it and the push button after it.
+        DlgTemplate t = sampleTemplate();
+        t.controls.insert(t.controls.begin() + 4,
+                          {IDC_ANCHOR + 1, ControlClass::Static, "", 100, 25, 30, 60, kChild | SS_RIGHT | WS_GROUP, {}});
+        CDialog dlg(t);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(dlg.findChild<QWidget*>(QStringLiteral("ctl%1").arg(IDC_ANCHOR)) == nullptr);
+        QCOMPARE(dlg.ControlRect(IDC_ANCHOR), QRect(240, 50, 12, 16));
+        QCOMPARE(dlg.ControlRect(IDC_ANCHOR + 1), QRect(200, 50, 60, 120));
+        QCOMPARE(dlg.ControlRect(4242), QRect());
+
+        // Given a text, it is a right-aligned label at its place, stacked in template order:
+        // under the owner-drawn button, above the anchor and the push button after it.
+        dlg.SetDlgItemText(IDC_ANCHOR + 1, QStringLiteral("12"));
+        auto* label = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_ANCHOR + 1));
+        QVERIFY(label);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->geometry(), QRect(200, 50, 60, 120));
+        QCOMPARE(label->text(), QStringLiteral("12"));
+        QVERIFY(label->alignment() & Qt::AlignRight);
+        QCOMPARE(dlg.GetDlgItem(IDC_ANCHOR + 1), label);
+        auto* anchor = dlg.GetDlgItem(IDC_ANCHOR);
+        QVERIFY(anchor);
+        const QObjectList order = dlg.children();  // bottom to top
+        const auto at = [&order](const QObject* o) { return order.indexOf(o); };
+        QVERIFY(at(dlg.GetDlgItem(IDOK)) < at(anchor));
+        QVERIFY(at(anchor) < at(label));
+        QVERIFY(at(label) < at(dlg.GetDlgItem(IDC_OWNERDRAW)));
+        dlg.done(0);
+    }
+
     void picturesLastUntilTheirAreaIsErased()
     {
         SampleDialog dlg;

@@ -7,6 +7,7 @@
 #include "ui/pictures.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QtEndian>
 #include <QtTest>
 
@@ -105,6 +106,8 @@ class TestArtwork : public QObject {
 private slots:
     void everyBitmapHasItsCatalogueSize_data();
     void everyBitmapHasItsCatalogueSize();
+    void everyBitmapLoadsAsAGeneralImageReaderReadsIt_data() { everyBitmapHasItsCatalogueSize_data(); }
+    void everyBitmapLoadsAsAGeneralImageReaderReadsIt();
     void everyBitmapIsAFourBitUncompressedBmpOverTheVgaColours_data();
     void everyBitmapIsAFourBitUncompressedBmpOverTheVgaColours();
     void unknownIdsAndNamesGiveNothing_data();
@@ -152,6 +155,21 @@ void TestArtwork::everyBitmapHasItsCatalogueSize_data()
             const QString name = QStringLiteral("IDB_%1%2").arg(c).arg(QLatin1String(face));
             QTest::addRow("%s", qPrintable(name)) << QVariant(name) << QSize(25, 25);
         }
+}
+
+void TestArtwork::everyBitmapLoadsAsAGeneralImageReaderReadsIt()
+{
+    // The loader reads the build's bitmaps itself; Qt's own reader is the reference.
+    QFETCH(QVariant, key);
+    const bool byId = key.typeId() == QMetaType::Int;
+    const QString path = byId ? QStringLiteral(":/art/bitmap/id/%1.bmp").arg(key.toInt())
+                              : QStringLiteral(":/art/bitmap/name/%1.bmp").arg(key.toString());
+    QImageReader reader(path, "bmp");
+    const QImage expected = reader.read().convertToFormat(fw::kPictureFormat);
+    QVERIFY(!expected.isNull());
+    const QImage image = byId ? fw::LoadBitmap(key.toInt()) : fw::LoadBitmap(key.toString());
+    QCOMPARE(image.format(), expected.format());
+    QCOMPARE(image, expected);
 }
 
 void TestArtwork::everyBitmapHasItsCatalogueSize()

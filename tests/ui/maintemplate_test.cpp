@@ -9,6 +9,7 @@
 #include "textfit.h"
 #include "ui/maintemplate.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -149,9 +150,41 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QRect, pixels);
         Board board;
-        QVERIFY(board.GetDlgItem(id));
         QCOMPARE(board.ControlRect(id), pixels);
-        QCOMPARE(board.GetDlgItemText(id), text);
+        if (!text.isEmpty() || id == kGamesPlayedText || id == kGamesWonText) {
+            QVERIFY(board.GetDlgItem(id));
+            QCOMPARE(board.GetDlgItem(id)->geometry(), pixels);
+            QCOMPARE(board.GetDlgItemText(id), text);
+            return;
+        }
+        // An anchor is where a picture goes: drawn there, its top-left pixel is the anchor's.
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        DrawBitmapAt(&board, id, 161);
+        const QImage header = LoadBitmap(161);
+        const QImage shot = board.grab().toImage();
+        QCOMPARE(shot.copy(QRect(pixels.topLeft(), header.size())), header.convertToFormat(shot.format()));
+        board.done(0);
+    }
+
+    void anchorsAreOnlyPlacesTheWindowDrawsAt()
+    {
+        // The 87 anchors of the board and the clocks make no widget: only the other 31
+        // controls and the two scoreboard texts, once something asks for them, are widgets.
+        Board board;
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        const auto made = [&board] { return board.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(); };
+        QCOMPARE(made(), 31);
+        for (int id = kPegAnchor; id < kColorButton; ++id)
+            QVERIFY(board.findChild<QWidget*>(QStringLiteral("ctl%1").arg(id)) == nullptr);
+        board.SetDlgItemText(kGamesPlayedText, QStringLiteral("3"));
+        QCOMPARE(made(), 32);
+        auto* played = qobject_cast<QLabel*>(board.GetDlgItem(kGamesPlayedText));
+        QVERIFY(played);
+        QVERIFY(played->isVisible());
+        QCOMPARE(played->text(), QStringLiteral("3"));
+        board.done(0);
     }
 
     void labelsAndGroupBoxesStandWhereTheTemplateSays_data()
@@ -329,14 +362,16 @@ private slots:
         board.done(0);
     }
 
-    void anAnchorNeverPaintsOverItsPicture()
+    void aRepaintOfTheAnchorsAreaNeverPaintsOverItsPicture()
     {
         Board board;
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         DrawBitmapAt(&board, 1005, 136);
-        board.GetDlgItem(1005)->update();
-        board.GetDlgItem(1005)->repaint();
+        // Everything that paints at the anchor's place paints again, without an erase.
+        const QRect place = board.ControlRect(1005);
+        board.update(place);
+        board.repaint(place);
         QTest::qWait(20);
         const QImage shot = board.grab().toImage();
         const QImage peg = LoadBitmap(136);

@@ -126,9 +126,14 @@ public:
         QRegion clip(option->rect);
         clip -= label;
         painter->setClipRegion(clip);
-        painter->setPen(option->palette.color(QPalette::WindowText));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+        // Four filled one-pixel strips rather than a pen's outline: at a scale of k each strip
+        // covers exactly k device pixels, where a pen's line would straddle two logical pixels
+        // and lose half its width to the clip.
+        const QColor line = option->palette.color(QPalette::WindowText);
+        painter->fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), line);
+        painter->fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), line);
+        painter->fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), line);
+        painter->fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), line);
         painter->setClipping(false);
         drawItemText(painter, label.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
                      option->palette, option->state & State_Enabled, box->text, QPalette::WindowText);

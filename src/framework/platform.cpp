@@ -8,7 +8,9 @@
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QList>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -299,6 +302,16 @@ protected:
         } else if (event->type() == QEvent::Resize) {
             if (auto* window = qobject_cast<QWindow*>(watched))
                 restoreLimitWhenNormal(window);
+        } else if (event->type() == QEvent::UpdateRequest) {
+            // Below the window system's own scale (CODEFUSE_SCALE=1 on a 2x Wayland output) Qt
+            // maps a repainted area to the surface in halves, and the edge rows of a small area
+            // go missing: such windows repaint whole.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->isWindow() && widget->windowHandle()) {
+                const qreal factor = QHighDpiScaling::factor(widget->windowHandle());
+                if (factor != std::floor(factor))
+                    widget->update();
+            }
         }
         return false;
     }

@@ -5,12 +5,15 @@
 # protocol (for weston-screenshooter and the scene graph) on a private runtime folder DIR/runtime
 # and a socket of its own, waits until it accepts clients, and exports XDG_RUNTIME_DIR and
 # WAYLAND_DISPLAY. Sets WESTON_PID for the caller's clean-up. Returns non-zero when it never
-# answered (its log is DIR/weston.log).
+# answered (its log is DIR/weston.log). Its desktop has no panel, so nothing but the game takes
+# a click, and no animations.
 start_weston() {
     local dir=$1
     shift
     mkdir -p -m 700 "$dir/runtime"
-    XDG_RUNTIME_DIR="$dir/runtime" weston --no-config --debug --idle-time=0 --use-pixman \
+    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\n' \
+        >"$dir/weston.ini"
+    XDG_RUNTIME_DIR="$dir/runtime" weston --config="$dir/weston.ini" --debug --idle-time=0 --use-pixman \
         --socket=codefuse-test --log="$dir/weston.log" "$@" >/dev/null 2>&1 &
     WESTON_PID=$!
     export XDG_RUNTIME_DIR="$dir/runtime" WAYLAND_DISPLAY=codefuse-test
@@ -22,7 +25,8 @@ start_weston() {
     done
 }
 
-# stop_weston: ends the compositor started by start_weston, by its pid.
+# stop_weston: ends the compositor started by start_weston, by its pid (its own helper clients
+# end with it).
 stop_weston() {
     if [ -n "${WESTON_PID:-}" ]; then
         kill "$WESTON_PID" 2>/dev/null || true

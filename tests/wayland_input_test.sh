@@ -49,7 +49,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb did not report a display"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 xdotool mousemove 1200 1000
 start_weston "$work" --backend=x11-backend.so --width=1024 --height=768 || fail "weston did not start"
 

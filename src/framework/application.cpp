@@ -6,20 +6,20 @@
 #include "framework/platform.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHash>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <QFileInfo>
-#include <QPainter>
-#include <QProxyStyle>
-#include <QPushButton>
-#include <QStyleFactory>
-#include <QStyleOption>
 
 namespace fw {
 namespace {

@@ -277,9 +277,6 @@ PlatformStartGuard::~PlatformStartGuard()
     s_previousHandler = nullptr;
 }
 
-} // namespace fw
-
-namespace fw {
 namespace {
 
 constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;

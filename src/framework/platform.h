@@ -42,7 +42,7 @@ DisplayProbe systemDisplayProbe();
 // Call before the QApplication is made.
 bool selectDisplay();
 
-// While the returned object lives, a fatal Qt error (as when the display goes away while the
+// While it lives, a fatal Qt error (as when the display goes away while the
 // application object is being made) prints one line naming the display and ends the process
 // with status 1 instead of a core dump.
 class PlatformStartGuard {
@@ -52,10 +52,6 @@ public:
     PlatformStartGuard(const PlatformStartGuard&) = delete;
     PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
 };
-
-} // namespace fw
-
-namespace fw {
 
 // A window of fixed size (minimum size = maximum size) is never maximized or made full screen:
 // a request from anywhere (a title bar's button, a window manager's key, another program) is

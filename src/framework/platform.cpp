@@ -281,7 +281,7 @@ namespace {
 
 constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
 // A compositor that ignores the request never answers it: the lifted limit goes back then.
-constexpr int kCompositorPatienceMs = 1000;
+constexpr int kCompositorPatienceMs = 3000;
 
 class FixedSizeKeeper : public QObject {
 public:
@@ -335,7 +335,7 @@ private:
                 QPointer<QWindow> guard(window);
                 QTimer::singleShot(kCompositorPatienceMs, window, [guard] {
                     if (guard)
-                        restoreLimitWhenNormal(guard);
+                        restoreLimitWhenNormal(guard, true);
                 });
             }
         }
@@ -351,10 +351,11 @@ private:
             Qt::QueuedConnection);
     }
 
-    static void restoreLimitWhenNormal(QWindow* window)
+    // At its size again, or (anySize) at whatever size: the limit then brings it back.
+    static void restoreLimitWhenNormal(QWindow* window, bool anySize = false)
     {
         const QSize fixed = window->property(kFixed).toSize();
-        if (!fixed.isValid() || (window->windowStates() & kLarge) || window->size() != fixed)
+        if (!fixed.isValid() || (window->windowStates() & kLarge) || (!anySize && window->size() != fixed))
             return;
         window->setMaximumSize(fixed);
         window->setProperty(kFixed, QVariant());

@@ -70,16 +70,21 @@ start_game() {
         -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" "$@" "$game" \
         >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Codefuse$' | head -n1) || true
-    [ -n "$window" ] || fail "$name: the game window did not appear"
-    window_geometry
+    local deadline=$((SECONDS + 30))
+    while :; do
+        window=$(xdotool search --onlyvisible --name '^Codefuse$' 2>/dev/null | head -n1) || true
+        [ -n "$window" ] && window_geometry 2>/dev/null && break
+        kill -0 "$game_pid" 2>/dev/null || fail "$name: the program ended before its window showed"
+        [ "$SECONDS" -lt "$deadline" ] || fail "$name: the game window did not appear"
+        sleep 0.1
+    done
 }
 
 # X, Y, WIDTH, HEIGHT of the window's inside on the screen (xwininfo's absolute position is the
 # inside's, where the window manager's frame has moved it).
 window_geometry() {
     local info
-    info=$(xwininfo -id "$window")
+    info=$(xwininfo -id "$window") || return 1
     X=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
     Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
     WIDTH=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
@@ -97,10 +102,17 @@ wait_painted() {
     done
 }
 
+# Ends the game and waits until the server has taken its window away, so that the next search
+# cannot find the old one.
 stop_game() {
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
     game_pid=
+    local deadline=$((SECONDS + 20))
+    while [ -n "$(xdotool search --name '^Codefuse$' 2>/dev/null)" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$name: the window outlived the program"
+        sleep 0.1
+    done
 }
 
 # Sends a maximize request the way "how", then waits until the window is back (or stayed) in
@@ -116,7 +128,7 @@ maximize_request() {  # how
         sleep 0.3
         kill -0 "$game_pid" 2>/dev/null || fail "$name: the program ended after a maximize request ($1)"
         state=$(xprop -id "$window" _NET_WM_STATE)
-        window_geometry
+        window_geometry || fail "$name: the window went away after a maximize request ($1)"
         geometry="${WIDTH}x$HEIGHT"
         if [[ $state != *MAXIMIZED* ]] && [ "$geometry" = "$((486 * k))x$((424 * k))" ]; then
             wait_painted || fail "$name: not painted after a maximize request ($1)"

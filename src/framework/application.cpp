@@ -156,20 +156,20 @@ QHash<QString, int> s_wholeScales;  // by screen name: the scale every window on
 // QT_SCREEN_SCALE_FACTORS: "f1;f2" by screen order, or "name=f;..." by name.
 std::optional<qreal> screenFactorFromEnvironment(const QScreen* screen, qsizetype index)
 {
-    const QList<QByteArray> specs = qgetenv("QT_SCREEN_SCALE_FACTORS").split(';');
-    for (qsizetype i = 0; i < specs.size(); ++i) {
-        const QByteArray& spec = specs[i];
-        const qsizetype eq = spec.lastIndexOf('=');
+    const QList<QByteArray> entries = qgetenv("QT_SCREEN_SCALE_FACTORS").split(';');
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QByteArray& entry = entries[i];
+        const qsizetype eq = entry.lastIndexOf('=');
         bool ok = false;
         qreal factor = 0;
         if (eq > 0) {
-            if (QString::fromLocal8Bit(spec.left(eq)) != screen->name())
+            if (QString::fromLocal8Bit(entry.left(eq)) != screen->name())
                 continue;
-            factor = spec.mid(eq + 1).toDouble(&ok);
+            factor = entry.mid(eq + 1).toDouble(&ok);
         } else {
             if (i != index)
                 continue;
-            factor = spec.toDouble(&ok);
+            factor = entry.toDouble(&ok);
         }
         if (ok && factor > 0)
             return factor;

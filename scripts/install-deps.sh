@@ -13,12 +13,14 @@ set -euo pipefail
 
 run=(
     libqt6widgets6 libqt6help6 libqt6sql6-sqlite  # window; help book (its index is SQLite)
+    qt6-wayland                                   # a native window on a Wayland desktop
     libsdl2-2.0-0                                 # sound
     fonts-dejavu-core fontconfig                  # the one font every layout is made with
 )
 build=(
     g++ cmake ninja-build pkg-config file dpkg-dev
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
+    qt6-base-private-dev qt6-wayland-dev  # whole-number scales; the title bar drawn on Wayland
     libsdl2-dev
 )
 shot=(xvfb xauth xdotool imagemagick)
@@ -27,6 +29,8 @@ test=(
     valgrind  # the benchmarks' instruction counts (callgrind)
     # real-window tests: a virtual X server, a window manager, input and screenshots
     "${shot[@]}" x11-utils openbox
+    # the same on Wayland: a real compositor (headless, or on X11 where input is needed)
+    weston wmctrl
     # a screen reader's view: the accessibility bus and its client library
     at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
     # the settings store's fuzzer (clang's libFuzzer)

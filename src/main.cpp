@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ui/puzzleapp.h"
 #include "framework/application.h"
 #include "framework/f1filter.h"
 #include "framework/modules.h"
+#include "framework/platform.h"
 #include "framework/services.h"
 
 namespace {
@@ -26,7 +28,8 @@ void printUsage()
                 "      --version  print the version and exit\n"
                 "\n"
                 "Environment:\n"
-                "  CODEFUSE_SCALE   1, 2 or 3: draw every window at that whole scale\n"
+                "  CODEFUSE_SCALE   1, 2 or 3: device pixels per art pixel, on every screen\n"
+                "                   (default: the desktop's scale rounded to a whole number)\n"
                 "  XDG_CONFIG_HOME  folder of the settings file codefuse.ini (default ~/.config)\n");
 }
 
@@ -88,8 +91,12 @@ int main(int argc, char** argv)
                      ignored.c_str());
 
     fw::prepareApplication();
+    if (!fw::selectDisplay())
+        return 1;
     int qtArgc = 1;
+    auto startGuard = std::make_unique<fw::PlatformStartGuard>();
     QApplication app(qtArgc, argv);
+    startGuard.reset();
     QApplication::setApplicationVersion(QStringLiteral(CODEFUSE_VERSION));
     // Named after the program's own file, not argv[0]: the help book and message-box titles
     // stay the same when it is started through a symlink or under another name.

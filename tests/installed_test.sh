@@ -29,12 +29,15 @@ for tool in Xvfb openbox; do
     command -v "$tool" >/dev/null || skip_because "'$tool' is not installed"
 done
 . "$(dirname "$0")/../scripts/xvfb.sh"
-require_tools xdotool xprop xwininfo import convert timeout
+. "$(dirname "$0")/../scripts/weston.sh"
+require_tools xdotool xprop xwininfo import convert timeout weston weston-debug
 xvfb_session
 wm_pid=
 deb_installed=
+WESTON_PID=
 end() {
     if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+    stop_weston
     if [ -n "$deb_installed" ]; then dpkg -r codefuse >/dev/null 2>&1 || true; fi
     xvfb_session_end
 }
@@ -79,6 +82,7 @@ deb)
         deb=$(ls "$work"/deb/codefuse_*.deb)
     fi
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6sql6-sqlite' || fail "the package does not depend on the help engine's SQLite driver"
+    dpkg-deb -f "$deb" Depends | grep -q 'qt6-wayland' || fail "the package does not bring Qt's Wayland platform plugin"
     if ! dpkg -i "$deb" >"$work/dpkg.log" 2>&1; then
         grep -qi 'lock' "$work/dpkg.log" && skip_because "dpkg is busy: $(head -n1 "$work/dpkg.log")"
         cat "$work/dpkg.log" >&2
@@ -115,6 +119,24 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY $exec_line --version) || fail "--ver
 [[ $version == "codefuse "* ]] || fail "--version printed '$version'"
 usage=$(env -u DISPLAY -u WAYLAND_DISPLAY $exec_line --help) || fail "--help failed without a display"
 [[ $usage == "Usage: codefuse"* ]] || fail "--help printed '$usage'"
+
+# ---- A Wayland desktop ------------------------------------------------------------------
+# Started as a launcher would on a Wayland session, with nothing set but the compositor's
+# socket: a native window with the app id of the desktop entry. In a subshell, so that the
+# compositor's runtime folder and socket stay its own.
+(
+    start_weston "$work/wayland" --backend=headless-backend.so --width=1024 --height=768 ||
+        fail "weston did not start"
+    env -u DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/wayland" XDG_SESSION_TYPE=wayland \
+        $exec_line >"$work/game.log" 2>&1 &
+    game_pid=$!
+    native() { scene_graph | grep -q "role xdg_toplevel.*top-level window 'Codefuse' of $app_id"; }
+    wait_for 300 native || { kill "$game_pid"; stop_weston; fail "no native Wayland window of $app_id"; }
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    stop_weston
+    if [ -s "$work/game.log" ]; then fail "standard error on Wayland is not clean"; fi
+) || exit 1
 
 # ---- A desktop ----------------------------------------------------------------------------
 start_xvfb "$work" || fail "Xvfb did not report a display"

@@ -3,15 +3,24 @@
 
 #include "framework/accessibleitem.h"
 #include "framework/datafiles.h"
+#include "framework/platform.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace fw {
 namespace {
@@ -118,9 +127,14 @@ public:
         QRegion clip(option->rect);
         clip -= label;
         painter->setClipRegion(clip);
-        painter->setPen(option->palette.color(QPalette::WindowText));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+        // Four filled one-pixel strips rather than a pen's outline: at a scale of k each strip
+        // covers exactly k device pixels, where a pen's line would straddle two logical pixels
+        // and lose half its width to the clip.
+        const QColor line = option->palette.color(QPalette::WindowText);
+        painter->fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), line);
+        painter->fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), line);
+        painter->fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), line);
+        painter->fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), line);
         painter->setClipping(false);
         drawItemText(painter, label.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
                      option->palette, option->state & State_Enabled, box->text, QPalette::WindowText);
@@ -130,16 +144,96 @@ public:
 
 } // namespace
 
+// The desktop's scale as Qt would have applied it: the global factor, times the screen's own
+// (QT_SCREEN_SCALE_FACTORS, or else its DPI), times the window system's (a Wayland output's
+// scale). prepareApplication() takes the first two out of Qt's hands; they are kept here.
+namespace {
+qreal s_globalFactor = 1;
+bool s_dpiScaling = true;
+QByteArray s_savedScaleFactor;
+QByteArray s_savedHighDpi;
+QHash<QString, int> s_wholeScales;  // by screen name: the scale every window on it is drawn at
+
+// QT_SCREEN_SCALE_FACTORS: "f1;f2" by screen order, or "name=f;..." by name.
+std::optional<qreal> screenFactorFromEnvironment(const QScreen* screen, qsizetype index)
+{
+    const QList<QByteArray> entries = qgetenv("QT_SCREEN_SCALE_FACTORS").split(';');
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QByteArray& entry = entries[i];
+        const qsizetype eq = entry.lastIndexOf('=');
+        bool ok = false;
+        qreal factor = 0;
+        if (eq > 0) {
+            if (QString::fromLocal8Bit(entry.left(eq)) != screen->name())
+                continue;
+            factor = entry.mid(eq + 1).toDouble(&ok);
+        } else {
+            if (i != index)
+                continue;
+            factor = entry.toDouble(&ok);
+        }
+        if (ok && factor > 0)
+            return factor;
+    }
+    return std::nullopt;
+}
+
+qreal desktopFactor(const QScreen* screen, qsizetype index)
+{
+    const QPlatformScreen* platform = screen->handle();
+    qreal factor = s_globalFactor * platform->devicePixelRatio();
+    if (const auto own = screenFactorFromEnvironment(screen, index))
+        return factor * *own;
+    if (s_dpiScaling && platform->logicalBaseDpi().first > 0)
+        factor *= qreal(platform->logicalDpi().first) / qreal(platform->logicalBaseDpi().first);
+    return factor;
+}
+
+void applyWholeScales()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        QScreen* screen = screens[i];
+        const QString name = screen->name();
+        auto known = s_wholeScales.constFind(name);
+        int whole = known != s_wholeScales.cend() ? *known : forcedScale();
+        if (!whole)
+            whole = wholeScale(desktopFactor(screen, i));
+        s_wholeScales.insert(name, whole);
+        // Qt's share of the scale: what the window system does not already do itself.
+        const qreal qtFactor = qreal(whole) / screen->handle()->devicePixelRatio();
+        if (!qFuzzyCompare(QHighDpiScaling::factor(screen), qtFactor))
+            QHighDpiScaling::setScreenFactor(screen, qtFactor);
+    }
+}
+
+} // namespace
+
+int wholeScale(qreal desktopFactor)
+{
+    if (!(desktopFactor > 0))
+        return 1;
+    return std::max(1, static_cast<int>(std::floor(desktopFactor + 0.5)));
+}
+
+int forcedScale()
+{
+    const QByteArray scale = qgetenv("CODEFUSE_SCALE").trimmed();
+    return scale == "1" || scale == "2" || scale == "3" ? scale.toInt() : 0;
+}
+
 void prepareApplication()
 {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    const QByteArray scale = qgetenv("CODEFUSE_SCALE").trimmed();
-    if (scale == "1" || scale == "2" || scale == "3") {
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        qunsetenv("QT_SCREEN_SCALE_FACTORS");
-        qputenv("QT_SCALE_FACTOR", scale);
-    }
+    // Qt would apply the global and the DPI factors as they come, fractions included; the
+    // program applies the whole number nearest to the product instead (applyWholeScales).
+    s_savedScaleFactor = qgetenv("QT_SCALE_FACTOR");
+    s_savedHighDpi = qgetenv("QT_ENABLE_HIGHDPI_SCALING");
+    bool ok = false;
+    const qreal global = s_savedScaleFactor.toDouble(&ok);
+    s_globalFactor = ok && global > 0 ? global : 1;
+    s_dpiScaling = s_savedHighDpi.isEmpty() || s_savedHighDpi.toInt() > 0;
+    qunsetenv("QT_SCALE_FACTOR");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
 void setupApplication()
@@ -148,6 +242,18 @@ void setupApplication()
     if (!app || app->property("codefuseSetUp").toBool())
         return;
     app->setProperty("codefuseSetUp", true);
+    // Qt has read them: the environment goes back as it was, for anything started from here.
+    if (!s_savedHighDpi.isNull())
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", s_savedHighDpi);
+    else
+        qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+    if (!s_savedScaleFactor.isNull())
+        qputenv("QT_SCALE_FACTOR", s_savedScaleFactor);
+    applyWholeScales();
+    keepFixedSizeWindowsUnmaximized();
+    // A screen plugged in later gets its own whole scale; Qt then also re-applies the screen
+    // factors of the environment to every screen, which this undoes.
+    QObject::connect(app, &QGuiApplication::screenAdded, app, [] { applyWholeScales(); });
     QApplication::setStyle(new CodefuseStyle);
     // Qt keeps up to 10 MB of drawn pixmaps by default, and every outcome dialog's icons add
     // new ones, so a long run crept up to that. The game's own pictures need well under this.

@@ -3,21 +3,30 @@
 
 // Program-wide setup of the framework: scale, style, font, dialog colours.
 //
-// Scale: every window is drawn at a whole-number scale of 1, 2 or 3 device pixels per logical
-// pixel, so a dialog unit is 2 x scale device pixels and every art pixel a scale x scale block.
-// By default the scale is the screen's device pixel ratio rounded to the nearest whole number.
-// CODEFUSE_SCALE=1|2|3 in the environment forces a scale whatever the screen reports (it sets
-// QT_SCALE_FACTOR and turns off the screen-derived factor). Call prepareApplication() before the
-// QApplication is created, since Qt reads these settings only then.
+// Scale: every window is drawn at a whole number k of device pixels per logical pixel, so a
+// dialog unit is 2k device pixels and every art pixel a k x k block. k is the whole number
+// nearest to the scale the desktop asks for (halves up, never below 1), whichever way it asks:
+// QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, the screen's DPI, a Wayland output's scale, or
+// their product. CODEFUSE_SCALE=1|2|3 sets k itself, on every platform and output (on a 2x
+// Wayland output CODEFUSE_SCALE=1 draws one device pixel per art pixel). Call
+// prepareApplication() before the QApplication is created, since Qt reads its settings only
+// then; setupApplication() applies the scale to every screen before the first window.
 
 #include <QColor>
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QtGlobal>
 
 namespace fw {
 
 void prepareApplication();
+
+// The scale every window is drawn at for a desktop factor, unless CODEFUSE_SCALE sets it: the
+// nearest whole number, halves up, at least 1 (1.25 -> 1, 1.5 -> 2, 3 -> 3).
+int wholeScale(qreal desktopFactor);
+// CODEFUSE_SCALE when it holds 1, 2 or 3; else 0.
+int forcedScale();
 
 // Style, font and colours for the running QApplication. Idempotent; every CDialog calls it, so
 // a program or test that forgets it still gets the same look.

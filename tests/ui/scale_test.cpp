@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Run with CODEFUSE_SCALE=2: the game window doubles as a whole, every art pixel becoming a
-// 2 x 2 block, while positions in logical pixels stay as at scale 1.
+// Run with a desktop scale set (CODEFUSE_SCALE, QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) and
+// EXPECTED_SCALE=k, the whole scale it must give: the game window grows k times as a whole,
+// every art pixel a k x k block and every frame line k pixels thick and unbroken, while
+// positions in logical pixels stay as at scale 1.
 
 #include "framework/application.h"
 #include "palette.h"
@@ -42,15 +44,17 @@ class ScaleTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(qgetenv("CODEFUSE_SCALE") == "2", "run with CODEFUSE_SCALE=2");
+        bool ok = false;
+        k = qEnvironmentVariableIntValue("EXPECTED_SCALE", &ok);
+        QVERIFY2(ok && k >= 1, "run with EXPECTED_SCALE set to the whole scale the desktop's scale gives");
     }
 
-    void theWindowDoublesWithItsLayoutIntact()
+    void theWindowGrowsWholeWithItsLayoutIntact()
     {
         CDialog board(mainwnd::MainDialogTemplate());
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
-        QCOMPARE(board.devicePixelRatio(), 2);
+        QCOMPARE(board.devicePixelRatioF(), qreal(k));
         QCOMPARE(board.size(), QSize(486, 424));
         QCOMPARE(board.ControlRect(1005), QRect(50, 74, 12, 16));
 
@@ -58,21 +62,30 @@ private slots:
         DrawBitmapAt(&board, 1053, 148);
         QImage shot = board.grab().toImage();
         shot.setDevicePixelRatio(1);  // compare device pixels
-        QCOMPARE(shot.size(), QSize(972, 848));
-        QCOMPARE(shot.copy(QRect(100, 148, 50, 50)), blocks(LoadBitmap(134), 2));
-        QCOMPARE(shot.copy(QRect(544, 132, 48, 70)), blocks(LoadBitmap(148), 2));
-        QCOMPARE(shot.pixel(970, 846), kGrey);
+        QCOMPARE(shot.size(), QSize(486, 424) * k);
+        QCOMPARE(shot.copy(QRect(QPoint(50, 74) * k, QSize(25, 25) * k)), blocks(LoadBitmap(134), k));
+        QCOMPARE(shot.copy(QRect(QPoint(272, 66) * k, QSize(24, 35) * k)), blocks(LoadBitmap(148), k));
+        QCOMPARE(shot.pixel(486 * k - 2, 424 * k - 2), kGrey);
 
-        // "Current:" in black, in its doubled box.
+        // "Control Panel" (10, 14, 220 x 396 pixels at scale 1): its left and bottom lines are
+        // k device pixels thick and unbroken down to the corner.
+        for (int y = 30 * k; y < 410 * k; ++y)
+            for (int x = 10 * k; x < 11 * k; ++x)
+                QVERIFY2(shot.pixel(x, y) == qRgb(0, 0, 0), qPrintable(QStringLiteral("left line at %1, %2").arg(x).arg(y)));
+        for (int y = 409 * k; y < 410 * k; ++y)
+            for (int x = 10 * k; x < 230 * k; ++x)
+                QVERIFY2(shot.pixel(x, y) == qRgb(0, 0, 0), qPrintable(QStringLiteral("bottom line at %1, %2").arg(x).arg(y)));
+
+        // "Current:" in black, in its grown box.
         bool black = false;
-        for (int y = 88; y < 120; ++y)
-            for (int x = 524; x < 636; ++x)
+        for (int y = 44 * k; y < 60 * k; ++y)
+            for (int x = 262 * k; x < 318 * k; ++x)
                 black = black || shot.pixel(x, y) == qRgb(0, 0, 0);
         QVERIFY(black);
         board.done(0);
     }
 
-    void iconsAreEnlargedInBlocks()
+    void iconsAreDrawnInWholeBlocks()
     {
         QVERIFY(!LoadIcon(QStringLiteral("IDI_WIN")).isNull());
         CDialog dlg(iconTemplate());
@@ -86,9 +99,12 @@ private slots:
         }
         QImage shot = dlg.grab().toImage();
         shot.setDevicePixelRatio(1);
-        QCOMPARE(shot.copy(QRect(32, 36, 64, 64)), blocks(expected, 2));
+        QCOMPARE(shot.copy(QRect(QPoint(16, 18) * k, QSize(32, 32) * k)), blocks(expected, k));
         dlg.done(0);
     }
+
+private:
+    int k = 0;
 };
 
 int main(int argc, char** argv)

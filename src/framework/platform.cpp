@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: MIT
+#include "framework/platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QList>
+#include <QtGlobal>
+
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace fw {
+namespace {
+
+constexpr auto kX11Patience = std::chrono::seconds(5);
+
+std::string quoted(const QByteArray& text)
+{
+    return "'" + text.toStdString() + "'";
+}
+
+// One way of reaching a desktop, as tried: usable, or the reason it is not.
+struct Attempt {
+    QByteArray platform;
+    bool usable = false;
+    bool pluginMissing = false;
+    std::string reason;
+};
+
+Attempt tryWayland(const DisplayProbe& probe)
+{
+    Attempt a;
+    a.platform = "wayland";
+    const QByteArray socket = probe.env("WAYLAND_DISPLAY");
+    const QByteArray name = socket.isEmpty() ? QByteArray("wayland-0") : socket;
+    if (!probe.env("WAYLAND_SOCKET").isEmpty() || probe.waylandAnswers(socket)) {
+        if (probe.hasPlugin("wayland")) {
+            a.usable = true;
+            return a;
+        }
+        a.pluginMissing = true;
+        a.reason = "the Wayland display " + quoted(name) +
+                   " needs Qt's Wayland platform plugin, which is not installed (Debian package qt6-wayland)";
+        return a;
+    }
+    a.reason = "no Wayland compositor answers at WAYLAND_DISPLAY=" + quoted(name);
+    return a;
+}
+
+Attempt tryX11(const DisplayProbe& probe)
+{
+    Attempt a;
+    a.platform = "xcb";
+    const QByteArray display = probe.env("DISPLAY");
+    if (display.isEmpty()) {
+        a.reason = "DISPLAY is not set";
+        return a;
+    }
+    std::string why;
+    if (!probe.x11Answers(display, why)) {
+        a.reason = "no X server answers at DISPLAY=" + quoted(display) + (why.empty() ? "" : " (" + why + ")");
+        return a;
+    }
+    if (!probe.hasPlugin("xcb")) {
+        a.pluginMissing = true;
+        a.reason = "the X display " + quoted(display) + " needs Qt's X11 platform plugin, which is not installed";
+        return a;
+    }
+    a.usable = true;
+    return a;
+}
+
+DisplayChoice failure(const std::vector<Attempt>& attempts)
+{
+    std::string text = "cannot open a window: ";
+    for (std::size_t i = 0; i < attempts.size(); ++i)
+        text += (i ? "; " : "") + attempts[i].reason;
+    return {{}, text, {}};
+}
+
+bool socketAnswers(const QByteArray& path)
+{
+    sockaddr_un addr{};
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof(addr.sun_path))
+        return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The X check goes through libxcb, which Qt's X11 plugin uses too; it is loaded, not linked, so a
+// Wayland-only machine does not need it.
+bool xcbConnects(const QByteArray& display, std::string& why)
+{
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    void* lib = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        why = "libxcb is not installed";
+        return false;
+    }
+    auto connect = reinterpret_cast<Connect>(dlsym(lib, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(dlsym(lib, "xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(lib, "xcb_disconnect"));
+    if (!connect || !hasError || !disconnect) {
+        why = "libxcb is damaged";
+        return false;
+    }
+    // A remote host that never answers would hold the start-up for minutes: the attempt runs on
+    // a thread of its own and is given up after a few seconds (the thread is left behind; the
+    // program then ends).
+    auto result = std::make_shared<std::promise<bool>>();
+    std::future<bool> answered = result->get_future();
+    std::thread([=] {
+        void* c = connect(display.constData(), nullptr);
+        const bool ok = c && hasError(c) == 0;
+        if (c)
+            disconnect(c);
+        result->set_value(ok);
+    }).detach();
+    if (answered.wait_for(kX11Patience) != std::future_status::ready) {
+        why = "no answer within " + std::to_string(kX11Patience.count()) + " s";
+        return false;
+    }
+    return answered.get();
+}
+
+bool pluginInstalled(const QByteArray& name)
+{
+    QStringList dirs{QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+    for (const QString& dir : qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        dirs << dir;
+    const QStringList files = name == "wayland" ? QStringList{QStringLiteral("libqwayland-generic.so"), QStringLiteral("libqwayland-egl.so")}
+                                                : QStringList{QStringLiteral("libq%1.so").arg(QString::fromLatin1(name))};
+    for (const QString& dir : dirs)
+        for (const QString& file : files)
+            if (QFileInfo::exists(dir + QStringLiteral("/platforms/") + file))
+                return true;
+    return false;
+}
+
+std::string s_display;  // the display chosen, for the fatal-error line
+
+QtMessageHandler s_previousHandler = nullptr;
+
+void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        if (s_previousHandler)
+            s_previousHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    const QString first = message.section(QLatin1Char('\n'), 0, 0);
+    std::fprintf(stderr, "codefuse: cannot open a window on %s: %s\n", s_display.c_str(), qPrintable(first));
+    std::fflush(stderr);
+    _exit(1);
+}
+
+} // namespace
+
+DisplayChoice chooseDisplay(const DisplayProbe& probe)
+{
+    const QByteArray requested = probe.env("QT_QPA_PLATFORM").trimmed();
+    std::vector<Attempt> attempts;
+    if (!requested.isEmpty()) {
+        // Only a list of the two desktop platforms is checked; any other (offscreen, vnc, ...)
+        // is Qt's to start as asked.
+        const QList<QByteArray> names = requested.split(';');
+        for (const QByteArray& raw : names) {
+            const QByteArray name = raw.trimmed();
+            if (name.startsWith("wayland"))
+                attempts.push_back(tryWayland(probe));
+            else if (name == "xcb")
+                attempts.push_back(tryX11(probe));
+            else
+                return {requested, {}, {}};
+            if (attempts.back().usable)
+                return {name, {}, {}};
+        }
+        return failure(attempts);
+    }
+
+    // Nothing asked for: the desktop's own window system, Wayland where a compositor runs.
+    const bool waylandSession = !probe.env("WAYLAND_DISPLAY").isEmpty() || !probe.env("WAYLAND_SOCKET").isEmpty() ||
+                                probe.env("XDG_SESSION_TYPE") == "wayland";
+    if (waylandSession) {
+        attempts.push_back(tryWayland(probe));
+        if (attempts.back().usable)
+            return {"wayland", {}, {}};
+    }
+    attempts.push_back(tryX11(probe));
+    if (attempts.back().usable) {
+        DisplayChoice choice{"xcb", {}, {}};
+        if (waylandSession && attempts.front().pluginMissing)
+            choice.note = "Qt's Wayland platform plugin is not installed (Debian package qt6-wayland): "
+                          "running through X11 instead";
+        return choice;
+    }
+    return failure(attempts);
+}
+
+DisplayProbe systemDisplayProbe()
+{
+    DisplayProbe probe;
+    probe.env = [](const char* name) { return qgetenv(name); };
+    probe.hasPlugin = pluginInstalled;
+    probe.waylandAnswers = [](const QByteArray& socket) {
+        const QByteArray name = socket.isEmpty() ? QByteArray("wayland-0") : socket;
+        if (name.startsWith('/'))
+            return socketAnswers(name);
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        return !runtime.isEmpty() && socketAnswers(runtime + '/' + name);
+    };
+    probe.x11Answers = xcbConnects;
+    return probe;
+}
+
+bool selectDisplay()
+{
+    const DisplayChoice choice = chooseDisplay(systemDisplayProbe());
+    if (choice.platform.isEmpty()) {
+        std::fprintf(stderr, "codefuse: %s\n", choice.error.c_str());
+        return false;
+    }
+    if (!choice.note.empty())
+        std::fprintf(stderr, "codefuse: %s\n", choice.note.c_str());
+    qputenv("QT_QPA_PLATFORM", choice.platform);
+    if (choice.platform.startsWith("wayland")) {
+        const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+        s_display = "the Wayland display " + quoted(socket.isEmpty() ? QByteArray("wayland-0") : socket);
+    } else if (choice.platform == "xcb") {
+        s_display = "the X display " + quoted(qgetenv("DISPLAY"));
+    } else {
+        s_display = "the platform " + quoted(choice.platform);
+    }
+    return true;
+}
+
+PlatformStartGuard::PlatformStartGuard()
+{
+    if (s_display.empty())
+        s_display = "the platform " + quoted(qgetenv("QT_QPA_PLATFORM"));
+    s_previousHandler = qInstallMessageHandler(startHandler);
+}
+
+PlatformStartGuard::~PlatformStartGuard()
+{
+    qInstallMessageHandler(s_previousHandler);
+    s_previousHandler = nullptr;
+}
+
+namespace {
+
+constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
+// A compositor that ignores the request never answers it: the lifted limit goes back then.
+constexpr int kCompositorPatienceMs = 3000;
+
+class FixedSizeKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+            if (auto* window = qobject_cast<QWindow*>(watched); window && !window->property(kWatched).toBool()) {
+                window->setProperty(kWatched, true);
+                connect(window, &QWindow::windowStateChanged, window, [window] { stateChanged(window); });
+            }
+        } else if (event->type() == QEvent::Resize) {
+            if (auto* window = qobject_cast<QWindow*>(watched))
+                restoreLimitWhenNormal(window);
+        } else if (event->type() == QEvent::UpdateRequest) {
+            // Below the window system's own scale (CODEFUSE_SCALE=1 on a 2x Wayland output) Qt
+            // maps a repainted area to the surface in halves, and the edge rows of a small area
+            // go missing: such windows repaint whole.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->isWindow() && widget->windowHandle()) {
+                const qreal factor = QHighDpiScaling::factor(widget->windowHandle());
+                if (factor != std::floor(factor))
+                    widget->update();
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr char kWatched[] = "codefuseFixedSizeWatched";
+    static constexpr char kFixed[] = "codefuseFixedSize";
+
+    static bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+    static void stateChanged(QWindow* window)
+    {
+        const Qt::WindowStates states = window->windowStates();
+        if (!(states & kLarge))
+            return;
+        QSize fixed = window->property(kFixed).toSize();
+        if (!fixed.isValid()) {
+            if (window->minimumSize() != window->maximumSize())
+                return;  // a window that may grow may be maximized
+            fixed = window->maximumSize();
+            if (onWayland()) {
+                window->setProperty(kFixed, fixed);
+                window->setMaximumSize(QSize(16777215, 16777215));  // no limit, QWindow's default
+                QPointer<QWindow> guard(window);
+                QTimer::singleShot(kCompositorPatienceMs, window, [guard] {
+                    if (guard)
+                        restoreLimitWhenNormal(guard, true);
+                });
+            }
+        }
+        // Undone once this change has been handled: a request is answered by the compositor
+        // first, and only a state it has applied can be taken back.
+        QPointer<QWindow> guard(window);
+        QMetaObject::invokeMethod(
+            window,
+            [guard] {
+                if (guard && (guard->windowStates() & kLarge))
+                    guard->setWindowStates(guard->windowStates() & ~kLarge);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // At its size again, or (anySize) at whatever size: the limit then brings it back.
+    static void restoreLimitWhenNormal(QWindow* window, bool anySize = false)
+    {
+        const QSize fixed = window->property(kFixed).toSize();
+        if (!fixed.isValid() || (window->windowStates() & kLarge) || (!anySize && window->size() != fixed))
+            return;
+        window->setMaximumSize(fixed);
+        window->setProperty(kFixed, QVariant());
+    }
+};
+
+} // namespace
+
+void keepFixedSizeWindowsUnmaximized()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->property("codefuseFixedSizeKeeper").toBool())
+        return;
+    app->setProperty("codefuseFixedSizeKeeper", true);
+    app->installEventFilter(new FixedSizeKeeper(app));
+}
+
+} // namespace fw

@@ -75,6 +75,9 @@ bool CDifficultyDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CenterWindow();
+    // After the stored values are shown, so only the player's changes are spoken.
+    for (int id : {IDC_GUESSES, IDC_TIMELIMIT})
+        m_announcer.FollowValue(GetDlgItemAs<QComboBox>(id));
     return true;
 }
 
@@ -87,6 +90,13 @@ void CDifficultyDialog::OnEasiest()
     }
     if (auto* box = GetDlgItemAs<QCheckBox>(IDC_DUPLICATES))
         box->setCheckState(Qt::Unchecked);
+    // All three, changed or not, so the player hears what Easiest means.
+    for (int id : {IDC_GUESSES, IDC_TIMELIMIT}) {
+        if (auto* combo = GetDlgItemAs<QComboBox>(id))
+            m_announcer.Announce(QStringLiteral("%1: %2").arg(fw::AccessibleLabelOf(combo), combo->currentText()));
+    }
+    if (auto* box = GetDlgItemAs<QCheckBox>(IDC_DUPLICATES))
+        m_announcer.Announce(QStringLiteral("%1: not checked").arg(fw::AccessibleLabelOf(box)));
 }
 
 void CDifficultyDialog::OnOK()

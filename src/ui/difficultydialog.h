@@ -4,6 +4,7 @@
 // Maximum guesses, time limit and repeated colours. Shows the stored settings and writes all
 // three on OK; Cancel, Escape and closing the window write nothing.
 
+#include "framework/announcer.h"
 #include "framework/dialog.h"
 
 #include <cstdint>
@@ -30,4 +31,8 @@ protected:
     void OnOK() override;
 
     void OnEasiest();
+
+private:
+    // Speaks each list's new value, and what Easiest chose.
+    fw::CAnnouncer m_announcer{this};
 };

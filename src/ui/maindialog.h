@@ -35,6 +35,7 @@ public:
     void OnTimer(int id) override;
 
     const GameState& Game() const { return m_game; }
+    const CBoardAccessibility& Accessibility() const { return m_accessibility; }
     std::int16_t TimerId() const { return m_timerId; }
     const fw::CBitmapButton& ColorButton(int colour) const { return m_colorButtons[colour]; }
 
@@ -43,7 +44,8 @@ protected:
     void OnOK() override;
     void OnClose() override;
     void OnPaint() override;
-    // Keys 1-6, top row or keypad: the click of the 1st-6th colour button.
+    // Keys 1-6, top row or keypad: the click of the 1st-6th colour button. T and R: the time
+    // left and the last scored row, spoken.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -56,7 +58,7 @@ private:
     void OnAbout();
     void OnDifficulty();
     void OnSettings();
-    void AnnounceLoss();
+    void AnnounceLoss(bool timeUp);
 
     fw::CBitmapButton m_colorButtons[kColorCount];
     GameState m_game;

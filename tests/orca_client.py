@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Plays the game by keys with Orca running and checks what Orca says.
+
+Started by orca_test.sh, which has set up the display, the window manager, the buses and
+speech-dispatcher in the environment. Starts Orca in a process namespace of its own (it refuses
+to run beside another process of its user named "orca", and would kill one with --replace),
+reading Orca's debug log through a pseudo-terminal so that it comes line by line, as it is
+written. Each step sends real keys with xdotool and waits, to a deadline, for Orca's speech to
+hold what a player needs to hear. The game's clock is moved through libfaketime's file.
+Exit status 0 when everything was said; otherwise the reason and Orca's speech on stderr.
+Usage: orca_client.py <path to codefuse> <work folder> <libfaketime>
+"""
+
+import os
+import pty
+import re
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+DASH = "\u2014"
+COLOURS = ["red", "yellow", "green", "blue", "dark red", "magenta"]
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?(\{.*)?$")
+
+
+class Orca:
+    """Orca with its debug log on a pseudo-terminal; every line it speaks is kept."""
+
+    def __init__(self, log_path):
+        self.spoken = []  # (time, text)
+        self.lock = threading.Lock()
+        self.log = open(log_path, "w", encoding="utf-8", errors="replace")
+        command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+        if os.getuid() != 0:
+            command[1:1] = ["--map-current-user"]
+        command += ["orca", "--debug-file", "/dev/stdout"]
+        master, slave = pty.openpty()
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=slave, stderr=slave,
+                                        start_new_session=True)
+        os.close(slave)
+        self.master = master
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            for raw in lines:
+                line = raw.decode("utf-8", errors="replace").rstrip("\r")
+                self.log.write(line + "\n")
+                match = SPEECH.search(line)
+                if match:
+                    with self.lock:
+                        self.spoken.append((time.monotonic(), match.group(1)))
+
+    def mark(self):
+        with self.lock:
+            return len(self.spoken)
+
+    def said_since(self, mark):
+        with self.lock:
+            return [text for _, text in self.spoken[mark:]]
+
+    def wait_for(self, mark, pattern, what, seconds=30):
+        """Waits until Orca has said something matching pattern since mark; returns it."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + seconds
+        while True:
+            for text in self.said_since(mark):
+                if regex.search(text):
+                    print("  Orca: %r" % text)
+                    return text
+            if time.monotonic() > deadline:
+                fail("Orca did not say %s (/%s/); it said since: %r" % (what, pattern, self.said_since(mark)))
+            if self.process.poll() is not None:
+                fail("Orca ended with %s" % self.process.returncode)
+            time.sleep(0.05)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.reader.join(5)
+        self.log.close()
+
+
+orca = None
+game = None
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    if orca is not None:
+        print("Everything Orca said:", file=sys.stderr)
+        for _, text in orca.spoken:
+            print("  %r" % text, file=sys.stderr)
+    sys.exit(1)
+
+
+def keys(*names):
+    for name in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True, timeout=20)
+
+
+def step(title, send, pattern, what, seconds=30, also=()):
+    """Sends keys (or runs send) and waits for Orca to say pattern, and each (pattern, what) of
+    also, since the keys; returns what matched pattern."""
+    print(title)
+    mark = orca.mark()
+    if callable(send):
+        send()
+    else:
+        keys(*send)
+    said = orca.wait_for(mark, pattern, what, seconds)
+    for other, other_what in also:
+        orca.wait_for(mark, other, other_what, seconds)
+    return said
+
+
+def main():
+    global orca, game
+    program, work, faketime_lib = sys.argv[1], sys.argv[2], sys.argv[3]
+    clock_file = os.path.join(work, "faketime")
+
+    def move_clock(seconds):
+        with open(clock_file + ".new", "w") as f:
+            f.write("+%d\n" % seconds)
+        os.replace(clock_file + ".new", clock_file)
+
+    move_clock(0)
+    orca = Orca(os.path.join(work, "orca.log"))
+    print("starting Orca")
+    orca.wait_for(0, r"Screen reader on", "that it is on", 60)
+
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", CODEFUSE_SCALE="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               LD_PRELOAD=faketime_lib, FAKETIME_TIMESTAMP_FILE=clock_file, FAKETIME_NO_CACHE="1")
+    print("starting the game")
+    mark = orca.mark()
+    game_log = open(os.path.join(work, "game.log"), "w")
+    game = subprocess.Popen([program], env=env, stdout=game_log, stderr=subprocess.STDOUT)
+    try:
+        orca.wait_for(mark, r"Codefuse", "the game window's title", 60)
+        play(move_clock)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+        orca.stop()
+
+
+def play(move_clock):
+    # Pegs by key: the colour of each, then the row with both counts.
+    step("key 1", ["1"], r"^red\.?$", "the colour of the peg placed by 1")
+    step("key 2", ["2"], r"^yellow\.?$", "the colour of the peg placed by 2")
+    step("key 3", ["3"], r"^green\.?$", "the colour of the peg placed by 3")
+    row = r"^Row 1: red, yellow, green, blue %s [0-4] in place, [0-4] elsewhere\.$" % DASH
+    step("key 4", ["4"], row, "the first row scored")
+    step("key r", ["r"], row, "the last scored row on request")
+    step("key t", ["t"], r"^Time left: 1[45] minutes?( \d+ seconds?)?\.$", "the time left on request")
+
+    # Ten minutes and a few seconds later: the five-minute warning, then the time on request.
+    step("ten minutes on", lambda: move_clock(10 * 60 + 2), r"^5 minutes left\.$", "the five-minute warning")
+    step("key t", ["t"], r"^Time left: 4 minutes \d+ seconds?\.$", "the time left after the warning")
+
+    step("Escape", ["Escape"], r"^New game: 12 guesses, 15 minutes\.$", "the new game")
+
+    # Difficulty: each list with its label and value, on focus and on every change.
+    step("Alt+D", ["alt+d"], r"Maximum Guesses.*12", "the guesses list with its value")
+    step("Up", ["Up"], r"^Maximum Guesses: 11$", "the new number of guesses")
+    step("Tab", ["Tab"], r"Time Limit.*15", "the time list with its value")
+    step("Up", ["Up"], r"^Time Limit: 14$", "the new time limit")
+    step("Alt+E", ["alt+e"], r"Maximum Guesses: 12 Time Limit: 15 Allow duplicate colors in code: not checked",
+         "what Easiest chose")
+    step("Shift+Tab, Home", ["shift+Tab", "Home"], r"^Maximum Guesses: 1$", "one guess")
+    step("Enter", ["Return"], r"^New game: 1 guess, 15 minutes\.$", "the new game with one guess")
+
+    # One guess, and a row that cannot be the code (no colour repeats in it): the loss.
+    for key, colour in [("1", "red"), ("1", "red"), ("1", "red")]:
+        step("key " + key, [key], "^%s\.?$" % colour, "the peg's colour")
+    step("key 1", ["1"], r"The correct answer was: (%s)(, (%s)){3}" % ("|".join(COLOURS), "|".join(COLOURS)),
+         "the answer of the game lost")
+
+    # Time: a warning, then the loss on time spoken as such, with the answer. The clock is moved
+    # from where the game began (about when Orca said so) to 9 seconds before its end.
+    began = time.monotonic()
+    step("Enter", ["Return"], r"^New game: 1 guess, 15 minutes\.$", "the game after the loss")
+    began = (began + time.monotonic()) / 2
+    offset = 10 * 60 + 2
+    step("on to 9 seconds left", lambda: move_clock(offset + 15 * 60 - 9 - int(time.monotonic() - began)),
+         r"^10 seconds left\.$", "the ten-second warning")
+    step("time up", lambda: move_clock(offset + 15 * 60 + 60), r"Time is up", "the loss on time",
+         also=[(r"The correct answer was: ", "the answer of the game lost on time")])
+    step("Enter", ["Return"], r"^New game: 1 guess, 15 minutes\.$", "the game after the loss on time")
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    main()

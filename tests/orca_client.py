@@ -147,8 +147,11 @@ def main():
     print("starting Orca")
     orca.wait_for(0, r"Screen reader on", "that it is on", 60)
 
+    # The clock library goes first; a sanitized build is told that this is meant.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", CODEFUSE_SCALE="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-               LD_PRELOAD=faketime_lib, FAKETIME_TIMESTAMP_FILE=clock_file, FAKETIME_NO_CACHE="1")
+               LD_PRELOAD=faketime_lib, FAKETIME_TIMESTAMP_FILE=clock_file, FAKETIME_NO_CACHE="1",
+               ASAN_OPTIONS=asan)
     print("starting the game")
     mark = orca.mark()
     game_log = open(os.path.join(work, "game.log"), "w")
@@ -180,13 +183,15 @@ def play(move_clock):
     step("Escape", ["Escape"], r"^New game: 12 guesses, 15 minutes\.$", "the new game")
 
     # Difficulty: each list with its label and value, on focus and on every change.
-    step("Alt+D", ["alt+d"], r"Maximum Guesses.*12", "the guesses list with its value")
-    step("Up", ["Up"], r"^Maximum Guesses: 11$", "the new number of guesses")
-    step("Tab", ["Tab"], r"Time Limit.*15", "the time list with its value")
-    step("Up", ["Up"], r"^Time Limit: 14$", "the new time limit")
-    step("Alt+E", ["alt+e"], r"Maximum Guesses: 12 Time Limit: 15 Allow duplicate colors in code: not checked",
+    # On focus Orca says the label and role, then the value.
+    step("Alt+D", ["alt+d"], r"^Maximum Guesses: combo box", "the guesses list",
+         also=[(r"^12\.?$", "the guesses list's value")])
+    step("Up", ["Up"], r"^Maximum Guesses: 11\.?$", "the new number of guesses")
+    step("Tab", ["Tab"], r"^Time Limit: combo box", "the time list", also=[(r"^15\.?$", "the time list's value")])
+    step("Up", ["Up"], r"^Time Limit: 14\.?$", "the new time limit")
+    step("Alt+E", ["alt+e"], r"^Maximum Guesses: 12\. Time Limit: 15\. Allow duplicate colors in code: not checked\.$",
          "what Easiest chose")
-    step("Shift+Tab, Home", ["shift+Tab", "Home"], r"^Maximum Guesses: 1$", "one guess")
+    step("Shift+Tab, Home", ["shift+Tab", "Home"], r"^Maximum Guesses: 1\.?$", "one guess")
     step("Enter", ["Return"], r"^New game: 1 guess, 15 minutes\.$", "the new game with one guess")
 
     # One guess, and a row that cannot be the code (no colour repeats in it): the loss.

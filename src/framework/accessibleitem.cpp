@@ -4,7 +4,6 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -39,10 +38,7 @@ public:
         QWidget* dialog = item()->Dialog();
         return dialog ? dialog->window()->windowHandle() : nullptr;
     }
-    QAccessibleInterface* parent() const override
-    {
-        return interfaceOf(item()->IsTopLevel() ? QCoreApplication::instance() : item()->parent());
-    }
+    QAccessibleInterface* parent() const override { return interfaceOf(item()->parent()); }
     int childCount() const override { return static_cast<int>(CAccessibleItem::ItemsOf(item()).size()); }
     QAccessibleInterface* child(int index) const override
     {
@@ -229,7 +225,7 @@ QList<CAccessibleItem*> CAccessibleItem::ItemsOf(const QObject* parent)
     if (!parent)
         return items;
     for (QObject* child : parent->children()) {
-        if (auto* item = qobject_cast<CAccessibleItem*>(child); item && !item->IsTopLevel())
+        if (auto* item = qobject_cast<CAccessibleItem*>(child))
             items.append(item);
     }
     return items;

@@ -8,7 +8,8 @@
 // and kept until the next message replaces it. The status bar is a top-level object of its own,
 // not a child of the window: a notification inside a dialog is spoken after the dialog's name
 // and every text in it. It has no area, so nothing is drawn and a review of the screen passes
-// it by.
+// it by. Both are plain accessible objects registered here, not items of a dialog, so any
+// window can announce (the help window too, from its module).
 
 #include <QObject>
 #include <QString>
@@ -18,8 +19,6 @@ class QComboBox;
 class QWidget;
 
 namespace fw {
-
-class CAccessibleItem;
 
 class CAnnouncer : public QObject {
     Q_OBJECT
@@ -37,12 +36,14 @@ public:
     // value of a drop-down list on focus (with ReadableComboBoxes) but not as it changes.
     void FollowValue(QComboBox* list);
 
+    ~CAnnouncer() override;
+
 private:
     void Flush();
 
     QWidget* m_window;
-    CAccessibleItem* m_bar;
-    CAccessibleItem* m_current = nullptr;
+    QObject* m_bar;               // stands for the status bar
+    QObject* m_current = nullptr; // stands for the notification on show
     QStringList m_pending;
     QString m_last;
 };

@@ -210,9 +210,10 @@ void CBoardAccessibility::SpeakNewGame()
 
 void CBoardAccessibility::SpeakTimeLeft()
 {
+    // Until the first tick of a game the clock shows no digits: all of the limit is left.
     int left = secondsLeft(m_window.Game().m_remainingTimeText);
     if (left < 0)
-        left = m_secondsLeft;
+        left = theSettings.GetTimeLimit() * 60;
     m_announcer->Announce(left > 0 ? QStringLiteral("Time left: %1.").arg(duration(left))
                                    : QStringLiteral("No time left."));
 }

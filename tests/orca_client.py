@@ -212,6 +212,15 @@ def play(move_clock):
          also=[(r"The correct answer was: ", "the answer of the game lost on time")])
     step("Enter", ["Return"], r"^New game: 1 guess, 15 minutes\.$", "the game after the loss on time")
 
+    # The help window: its parts by name, links reached by Tab, the page a link leads to.
+    step("F1", ["F1"], r"^Look up in the index text", "the help's search field")
+    step("Tab", ["Tab"], r"^Index\.?$", "the index list")
+    step("Tab", ["Tab"], r"^Help page", "the help page")
+    step("Tab", ["Tab"], r"^How to play, link\.?$", "the first link of the page")
+    step("Tab", ["Tab"], r", link\.?$", "the next link")
+    step("Shift+Tab", ["shift+Tab"], r"^How to play, link\.?$", "the link before")
+    step("Enter", ["Return"], r"^How to play, page\.?$", "the page the link leads to")
+
 if __name__ == "__main__":
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     main()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The help service against the help book the build compiles.
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QAccessible>
-#include <QHelpContentWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>

@@ -12,6 +12,7 @@ Exit status 0 when everything was said; otherwise the reason and Orca's speech o
 Usage: orca_client.py <path to codefuse> <work folder> <libfaketime>
 """
 
+import itertools
 import os
 import pty
 import re
@@ -103,6 +104,29 @@ orca = None
 game = None
 
 
+def score(guess, code):
+    """The game's counts: exact, then holes whose colour the code holds at a position that is
+    not exact either (positions are not used up)."""
+    exact = [g == c for g, c in zip(guess, code)]
+    elsewhere = 0
+    for i, g in enumerate(guess):
+        if exact[i]:
+            continue
+        if any(g == code[j] and not exact[j] for j in range(4)):
+            elsewhere += 1
+    return sum(exact), elsewhere
+
+
+def heard_row(said, row, guess):
+    """The two counts of a row as Orca said them."""
+    pattern = r"^Row %d: %s %s (\d) in place, (\d) elsewhere\.$" % (
+        row, re.escape(", ".join(COLOURS[c] for c in guess)), DASH)
+    match = re.match(pattern, said)
+    if not match:
+        fail("row %d was said as %r" % (row, said))
+    return int(match.group(1)), int(match.group(2))
+
+
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
     if orca is not None:
@@ -166,19 +190,42 @@ def main():
         orca.stop()
 
 
+def place_row(row, guess, last_pattern=None, last_what=None, also=()):
+    """Places a row peg by peg: each peg's colour is said, then the row with its counts."""
+    for colour in guess[:3]:
+        step("key %d" % (colour + 1), [str(colour + 1)], r"^%s\.?$" % COLOURS[colour], "the peg's colour")
+    pattern = last_pattern or r"^Row %d: %s %s \d in place, \d elsewhere\.$" % (
+        row, re.escape(", ".join(COLOURS[c] for c in guess)), DASH)
+    return step("key %d" % (guess[3] + 1), [str(guess[3] + 1)], pattern, last_what or "row %d scored" % row,
+                also=also)
+
+
 def play(move_clock):
-    # Pegs by key: the colour of each, then the row with both counts.
-    step("key 1", ["1"], r"^red\.?$", "the colour of the peg placed by 1")
-    step("key 2", ["2"], r"^yellow\.?$", "the colour of the peg placed by 2")
-    step("key 3", ["3"], r"^green\.?$", "the colour of the peg placed by 3")
-    row = r"^Row 1: red, yellow, green, blue %s [0-4] in place, [0-4] elsewhere\.$" % DASH
-    step("key 4", ["4"], row, "the first row scored")
+    # Pegs by key: the colour of each, then the row with both counts. A colour twice in the row,
+    # which the code never has, so this row cannot end the game.
+    place_row(1, [0, 0, 1, 1])
+    row = r"^Row 1: red, red, yellow, yellow %s [0-4] in place, [0-4] elsewhere\.$" % DASH
     step("key r", ["r"], row, "the last scored row on request")
     step("key t", ["t"], r"^Time left: 1[45] minutes?( \d+ seconds?)?\.$", "the time left on request")
 
     # Ten minutes and a few seconds later: the five-minute warning, then the time on request.
     step("ten minutes on", lambda: move_clock(10 * 60 + 2), r"^5 minutes left\.$", "the five-minute warning")
     step("key t", ["t"], r"^Time left: 4 minutes \d+ seconds?\.$", "the time left after the warning")
+
+    # On to a win by what was heard: each next guess agrees with every count so far.
+    codes = list(itertools.permutations(range(6), 4))
+    heard = []
+    while not heard or heard[-1][1] != (4, 0):
+        candidates = [c for c in codes if all(score(g, c) == counts for g, counts in heard)]
+        if not candidates:
+            fail("no code agrees with the counts heard: %r" % heard)
+        guess = list(candidates[0])
+        number = len(heard) + 2
+        before_row = orca.mark()
+        said = place_row(number, guess)
+        heard.append((guess, heard_row(said, number, guess)))
+    orca.wait_for(before_row, r"^Phew!!! dialog Congratulations\.\s+You guessed the code and defused the bomb!", "the win")
+    step("Enter", ["Return"], r"^New game: 12 guesses, 15 minutes\.$", "the game after the win")
 
     step("Escape", ["Escape"], r"^New game: 12 guesses, 15 minutes\.$", "the new game")
 

@@ -37,6 +37,10 @@ class Orca:
         command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
         if os.getuid() != 0:
             command[1:1] = ["--map-current-user"]
+        if subprocess.run(command + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+            # No namespaces for this user here: Orca then runs beside the machine's processes.
+            print("note: cannot make a process namespace; Orca runs without one")
+            command = []
         command += ["orca", "--debug-file", "/dev/stdout"]
         master, slave = pty.openpty()
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=slave, stderr=slave,

@@ -124,6 +124,9 @@ void CAnnouncer::Flush()
         return;
     m_last = joined(m_pending);
     m_pending.clear();
+    // Nobody listens: no objects for nobody.
+    if (!QAccessible::isActive())
+        return;
     // A new object each time: a screen reader may hold the old one's name in its cache.
     if (m_current) {
         QAccessibleEvent gone(m_current, QAccessible::ObjectDestroyed);

@@ -30,18 +30,13 @@ public:
     QRect ScreenRect() const;
     // The dialog (the nearest widget above), or nullptr.
     QWidget* Dialog() const;
-    // Makes the item a top-level object of the application for screen readers, beside the
-    // windows instead of inside its dialog (which no longer lists it); it still lives and dies
-    // with the dialog. Call before the item is announced.
-    void SetTopLevel() { m_topLevel = true; }
-    bool IsTopLevel() const { return m_topLevel; }
 
     // Tells screen readers the item is there: call once it stands in its parent's list.
     void AnnounceCreated();
     // Tells screen readers the item is gone, then deletes it.
     void Withdraw();
 
-    // The items directly under parent, in creation order, but for top-level ones.
+    // The items directly under parent, in creation order.
     static QList<CAccessibleItem*> ItemsOf(const QObject* parent);
 
 private:
@@ -49,7 +44,6 @@ private:
     QRect m_area;
     QString m_name;
     QString m_description;
-    bool m_topLevel = false;
 };
 
 // Makes every dialog list its items after its controls, and the items readable. Safe to call

@@ -113,16 +113,11 @@ QString joined(const QStringList& messages)
 
 } // namespace
 
-QString CAnnouncer::LastMessage() const
-{
-    return m_pending.isEmpty() ? m_last : joined(m_pending);
-}
-
 void CAnnouncer::Flush()
 {
     if (m_pending.isEmpty())
         return;
-    m_last = joined(m_pending);
+    const QString message = joined(m_pending);
     m_pending.clear();
     // Nobody listens: no objects for nobody.
     if (!QAccessible::isActive())
@@ -136,7 +131,7 @@ void CAnnouncer::Flush()
     m_current = new QObject(this);
     QObject* bar = m_bar;
     QAccessible::registerAccessibleInterface(new PlainAccessible(
-        m_current, m_window, QAccessible::Notification, m_last,
+        m_current, m_window, QAccessible::Notification, message,
         [bar] { return QAccessible::queryAccessibleInterface(bar); }, nullptr));
     QAccessibleEvent created(m_current, QAccessible::ObjectCreated);
     QAccessible::updateAccessibility(&created);

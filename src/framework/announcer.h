@@ -23,20 +23,17 @@ namespace fw {
 class CAnnouncer : public QObject {
     Q_OBJECT
 public:
-    // window: a dialog (its accessible children list the items).
+    // window: whose messages these are; the announcer lives and dies with it.
     explicit CAnnouncer(QWidget* window);
+    ~CAnnouncer() override;
 
     // Messages given in one turn of the event loop are spoken together as one, in order, each
     // only once: a second notification would cut the first short.
     void Announce(const QString& message);
-    // What was last spoken, or is about to be.
-    QString LastMessage() const;
 
-    // Speaks "<label> <value>" whenever the list's selection changes: screen readers say the
-    // value of a drop-down list on focus (with ReadableComboBoxes) but not as it changes.
+    // Speaks "<label>: <value>" whenever the list's selection changes: screen readers say a
+    // drop-down list's value when it gets the focus, but not as it changes.
     void FollowValue(QComboBox* list);
-
-    ~CAnnouncer() override;
 
 private:
     void Flush();
@@ -45,7 +42,6 @@ private:
     QObject* m_bar;               // stands for the status bar
     QObject* m_current = nullptr; // stands for the notification on show
     QStringList m_pending;
-    QString m_last;
 };
 
 // The label a screen reader gives a control (its label relation), without a trailing colon.

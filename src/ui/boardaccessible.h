@@ -38,8 +38,6 @@ public:
     void SpeakTimeLeft();
     void SpeakLastScoredRow();
 
-    const fw::CAnnouncer& Announcer() const { return *m_announcer; }
-
 private:
     CMainDialog& m_window;
     fw::CAnnouncer* m_announcer;

@@ -35,7 +35,6 @@ public:
     void OnTimer(int id) override;
 
     const GameState& Game() const { return m_game; }
-    const CBoardAccessibility& Accessibility() const { return m_accessibility; }
     std::int16_t TimerId() const { return m_timerId; }
     const fw::CBitmapButton& ColorButton(int colour) const { return m_colorButtons[colour]; }
 

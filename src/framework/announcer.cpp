@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPointer>
@@ -115,6 +116,38 @@ QString joined(const QStringList& messages)
 
 void CAnnouncer::Flush()
 {
+    if (m_pending.isEmpty() || m_waiting)
+        return;
+    // The window is the one in charge again (nothing modal above it) but not yet active.
+    QWidget* top = m_window->window();
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (top->isVisible() && !top->isActiveWindow() && (!modal || modal == top)) {
+        m_waiting = true;
+        top->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] {
+            if (m_waiting) {
+                m_window->window()->removeEventFilter(this);
+                Speak();
+            }
+        });
+        return;
+    }
+    Speak();
+}
+
+bool CAnnouncer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_waiting && watched == m_window->window() && event->type() == QEvent::WindowActivate) {
+        watched->removeEventFilter(this);
+        // After the window's own activation and focus have gone out.
+        QTimer::singleShot(0, this, &CAnnouncer::Speak);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CAnnouncer::Speak()
+{
+    m_waiting = false;
     if (m_pending.isEmpty())
         return;
     const QString message = joined(m_pending);

@@ -28,20 +28,27 @@ public:
     ~CAnnouncer() override;
 
     // Messages given in one turn of the event loop are spoken together as one, in order, each
-    // only once: a second notification would cut the first short.
+    // only once: a second notification would cut the first short. When the window is about
+    // to become active again (a dialog over it has just closed), they wait for that, up to a
+    // second: the screen reader speaks the window as it comes back, and would cut them short.
     void Announce(const QString& message);
 
     // Speaks "<label>: <value>" whenever the list's selection changes: screen readers say a
     // drop-down list's value when it gets the focus, but not as it changes.
     void FollowValue(QComboBox* list);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Flush();
+    void Speak();
 
     QWidget* m_window;
     QObject* m_bar;               // stands for the status bar
     QObject* m_current = nullptr; // stands for the notification on show
     QStringList m_pending;
+    bool m_waiting = false;       // for the window to become active again
 };
 
 // The label a screen reader gives a control (its label relation), without a trailing colon.

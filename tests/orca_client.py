@@ -212,10 +212,6 @@ def play(move_clock):
     step("key r", ["r"], row, "the last scored row on request")
     step("key t", ["t"], r"^Time left: 1[45] minutes?( \d+ seconds?)?\.$", "the time left on request")
 
-    # Ten minutes and a few seconds later: the five-minute warning, then the time on request.
-    step("ten minutes on", lambda: move_clock(10 * 60 + 2), r"^5 minutes left\.$", "the five-minute warning")
-    step("key t", ["t"], r"^Time left: 4 minutes \d+ seconds?\.$", "the time left after the warning")
-
     # On to a win by what was heard: each next guess agrees with every count so far.
     codes = list(itertools.permutations(range(6), 4))
     heard = []
@@ -230,6 +226,11 @@ def play(move_clock):
         heard.append((guess, heard_row(said, number, guess)))
     orca.wait_for(before_row, r"^Phew!!! dialog Congratulations\.\s+You guessed the code and defused the bomb!", "the win")
     step("Enter", ["Return"], r"^New game: 12 guesses, 15 minutes\.$", "the game after the win")
+
+    # Ten minutes and a few seconds later: the five-minute warning, then the time on request,
+    # in the game after the win.
+    step("ten minutes on", lambda: move_clock(10 * 60 + 2), r"^5 minutes left\.$", "the five-minute warning")
+    step("key t", ["t"], r"^Time left: 4 minutes \d+ seconds?\.$", "the time left after the warning")
 
     step("Escape", ["Escape"], r"^New game: 12 guesses, 15 minutes\.$", "the new game")
 
@@ -251,15 +252,19 @@ def play(move_clock):
     step("key 1", ["1"], r"The correct answer was: (%s)(, (%s)){3}" % ("|".join(COLOURS), "|".join(COLOURS)),
          "the answer of the game lost")
 
-    # Time: a warning, then the loss on time spoken as such, with the answer. The clock is moved
-    # from where the game began (about when Orca said so) to 9 seconds before its end.
-    began = time.monotonic()
+    # Time: a warning, then the loss on time spoken as such, with the answer. The clock is
+    # moved from what the game says is left (T) to 20 seconds before the end, which passes
+    # the 30-second mark (or, on a slow machine that took more than 10 seconds to get there,
+    # also the 10-second one).
     step("Enter", ["Return"], r"^New game: 1 guess, 15 minutes\.$", "the game after the loss")
-    began = (began + time.monotonic()) / 2
-    offset = 10 * 60 + 2
-    step("on to 9 seconds left", lambda: move_clock(offset + 15 * 60 - 9 - int(time.monotonic() - began)),
-         r"^10 seconds left\.$", "the ten-second warning")
-    step("time up", lambda: move_clock(offset + 15 * 60 + 60), r"Time is up", "the loss on time",
+    said = step("key t", ["t"], r"^Time left: ", "the time left on request")
+    match = re.match(r"^Time left: (?:(\d+) minutes?)? ?(?:(\d+) seconds?)?\.$", said)
+    if not match:
+        fail("the time left was said as %r" % said)
+    left = int(match.group(1) or 0) * 60 + int(match.group(2) or 0)
+    offset = 10 * 60 + 2 + left - 20
+    step("on to 20 seconds left", lambda: move_clock(offset), r"^(30|10) seconds left\.$", "a warning")
+    step("time up", lambda: move_clock(offset + 60), r"Time is up", "the loss on time",
          also=[(r"The correct answer was: ", "the answer of the game lost on time")])
     step("Enter", ["Return"], r"^New game: 1 guess, 15 minutes\.$", "the game after the loss on time")
 

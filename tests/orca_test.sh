@@ -47,7 +47,7 @@ end_session() {
     if [ -n "$SPEECHD_PID" ]; then kill "$SPEECHD_PID" 2>/dev/null || true; fi
     if [ -n "$OPENBOX_PID" ]; then kill "$OPENBOX_PID" 2>/dev/null || true; fi
     end_accessibility_bus
-    [ -n "${KEEP_WORK:-}" ] && cp -r "$work" /tmp/i16-orca-work; xvfb_session_end
+    xvfb_session_end
 }
 trap end_session EXIT
 

@@ -33,6 +33,8 @@ test=(
     weston wmctrl
     # a screen reader's view: the accessibility bus and its client library
     at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0
+    # a real screen reader speaking (into ALSA's null device), and a clock moved by the test
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libasound2 faketime
     # the settings store's fuzzer (clang's libFuzzer)
     clang libclang-rt-14-dev
     # validators of the desktop entry, the AppStream metadata and the package

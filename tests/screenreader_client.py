@@ -176,9 +176,10 @@ def main():
                                                      or find(app, Atspi.Role.DIALOG, "Phew!!!")))
     print("outcome:", outcome.get_name())
     if outcome.get_name() == "Bang!!!":
-        answer = until("the answer", lambda: find(outcome, Atspi.Role.LABEL, r"Answer: .*"))
+        prefix = "The correct answer was: "
+        answer = until("the answer", lambda: find(outcome, Atspi.Role.LABEL, re.escape(prefix) + ".*"))
         print("read:", answer.get_name())
-        code = [COLOURS.index(c) for c in answer.get_name()[len("Answer: "):].split(", ")]
+        code = [COLOURS.index(c) for c in answer.get_name()[len(prefix):].split(", ")]
         if len(code) != 4:
             fail("the answer names %d pegs" % len(code))
         for guess, name in rows_read:

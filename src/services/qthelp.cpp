@@ -13,11 +13,15 @@
 #include <QHelpSearchResultWidget>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <functional>
+
+#include "framework/announcer.h"
 #include "framework/application.h"
 #include "framework/datafiles.h"
 
@@ -29,6 +33,9 @@ const QString virtualFolder = QStringLiteral("help");
 // Shows pages straight out of the help collection.
 class HelpBrowser : public QTextBrowser {
 public:
+    // Called with a link's text when Tab or Shift+Tab selects it.
+    std::function<void(const QString&)> onLinkReached;
+
     HelpBrowser(QHelpEngine* engine, QWidget* parent)
         : QTextBrowser(parent)
         , m_engine(engine)
@@ -42,6 +49,17 @@ public:
         if (url.scheme() == QLatin1String("qthelp"))
             return m_engine->fileData(url);
         return QTextBrowser::loadResource(type, name);
+    }
+
+protected:
+    // Tab moves among the links before it leaves the page, telling no one.
+    bool focusNextPrevChild(bool next) override
+    {
+        const bool handled = QTextBrowser::focusNextPrevChild(next);
+        // Still here with a selection: a link was reached, not the next control.
+        if (handled && hasFocus() && textCursor().hasSelection() && onLinkReached)
+            onLinkReached(textCursor().selectedText());
+        return handled;
     }
 
 private:
@@ -170,6 +188,8 @@ private:
         m_tabs->addTab(m_engine->contentWidget(), QStringLiteral("&Contents"));
         m_tabs->addTab(searchPage, QStringLiteral("&Search"));
 
+        nameForScreenReaders(searchPage);
+
         auto* splitter = new QSplitter;
         splitter->addWidget(m_tabs);
         splitter->addWidget(m_browser);
@@ -183,6 +203,29 @@ private:
         // block it, including one already open now.
         winId();
         windowHandle()->installEventFilter(this);
+    }
+
+    // Names a screen reader says for the parts of the window (nothing on screen changes), and a
+    // link reached by Tab in the page spoken: the page reports only a new selection.
+    void nameForScreenReaders(QWidget* searchPage)
+    {
+        m_search->setAccessibleName(QStringLiteral("Look up in the index"));
+        m_engine->indexWidget()->setAccessibleName(QStringLiteral("Index"));
+        m_engine->contentWidget()->setAccessibleName(QStringLiteral("Contents"));
+        m_indexPage->setAccessibleName(QStringLiteral("Index"));
+        searchPage->setAccessibleName(QStringLiteral("Search"));
+        m_browser->setAccessibleName(QStringLiteral("Help page"));
+        if (auto* pages = m_tabs->findChild<QStackedWidget*>())
+            pages->setAccessibleName(QStringLiteral("Find a page"));
+        auto* announcer = new fw::CAnnouncer(this);
+        m_browser->onLinkReached = [announcer](const QString& text) {
+            announcer->Announce(QStringLiteral("%1, link").arg(text));
+        };
+        // A link followed from the keyboard shows a new page: say which.
+        connect(m_browser, &QTextBrowser::sourceChanged, announcer, [this, announcer] {
+            if (m_browser->hasFocus())
+                announcer->Announce(QStringLiteral("%1, page").arg(m_browser->documentTitle()));
+        });
     }
 
     // The program's dialogs are application-modal, and Qt blocks every other window while one

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "framework/accessibleitem.h"
+#include "framework/announcer.h"
 #include "framework/dialog.h"
 #include "game/gamestate.h"
+#include "settings/gamesettings.h"
 #include "ui/maintemplate.h"
 
 using namespace mainwnd;
@@ -77,12 +79,29 @@ QString remainingTimeName(const char* text)
     return QStringLiteral("Time remaining: %1 minute%2").arg(minutes).arg(minutes == 1 ? "" : "s");
 }
 
-void setAccessibleName(QWidget* w, const QString& name)
+// The seconds left by the clock's text, or -1 while it is empty.
+int secondsLeft(const char* text)
 {
-    if (!w || w->accessibleName() == name)
-        return;
-    w->setAccessibleName(name);
+    const QString digits = QString::fromLatin1(text);
+    if (digits.size() < 4)
+        return -1;
+    return digits.left(2).toInt() * 60 + digits.mid(2, 2).toInt();
 }
+
+QString duration(int seconds)
+{
+    const int minutes = seconds / 60;
+    seconds %= 60;
+    QStringList parts;
+    if (minutes > 0)
+        parts << QStringLiteral("%1 minute%2").arg(minutes).arg(minutes == 1 ? "" : "s");
+    if (seconds > 0 || minutes == 0)
+        parts << QStringLiteral("%1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s");
+    return parts.join(QLatin1Char(' '));
+}
+
+// The warnings, in the order they come.
+constexpr int kWarnings[] = {5 * 60, 2 * 60, 60, 30, 10};
 
 } // namespace
 
@@ -109,6 +128,7 @@ CBoardAccessibility::CBoardAccessibility(fw::CDialog& window, const GameState& g
                 .arg(c + 1));
     }
     const QRect board = anchorsArea(window, {kPegAnchor, kColorOnlyAnchor + kRowCount - 1});
+    m_announcer = new fw::CAnnouncer(&window);
     m_board = new fw::CAccessibleItem(QAccessible::List, QStringLiteral("Board"), &window, board);
     m_currentTime = new fw::CAccessibleItem(QAccessible::StaticText, QStringLiteral("Current time"), &window,
                                             clockArea(window, kCurrentClockAnchor, 8));
@@ -142,10 +162,8 @@ void CBoardAccessibility::Update()
         row->AnnounceCreated();
     }
 
+    // The scoreboard is read as it stands, after its own "Games Played:" and "Games Won:".
     UpdateClocks();
-    setAccessibleName(m_window.GetDlgItem(kGamesPlayedText), QStringLiteral("Games played: %1").arg(game.m_gamesPlayed));
-    setAccessibleName(m_window.GetDlgItem(kGamesWonText),
-                      QStringLiteral("Games won: %1 (%2%)").arg(game.m_gamesWon).arg(game.WinPercentage()));
 }
 
 void CBoardAccessibility::UpdateClocks()
@@ -169,11 +187,73 @@ void CBoardAccessibility::UpdateClocks()
         m_remainingSaid = remaining;
         m_remainingTime->SetName(remainingTimeName(game.m_remainingTimeText));
     }
+
+    const int left = secondsLeft(game.m_remainingTimeText);
+    if (left < 0)
+        return;
+    // A clock that jumps (a suspended machine) passes several marks at once: the last one holds.
+    int passed = -1;
+    for (int mark : kWarnings) {
+        if (m_secondsLeft > mark && left <= mark)
+            passed = mark;
+    }
+    if (passed > 0 && left > 0)
+        m_announcer->Announce(QStringLiteral("%1 left.").arg(duration(passed)));
+    m_secondsLeft = left;
+}
+
+void CBoardAccessibility::SpeakPegPlaced()
+{
+    const GameState& game = m_game;
+    int hole = -1;
+    for (int i = 0; i < kHolesPerRow * kRowCount; ++i) {
+        if (game.m_guesses[i] != kEmptyHole)
+            hole = i;
+    }
+    if (hole < 0)
+        return;
+    const int row = hole / kHolesPerRow;
+    m_announcer->Announce(hole % kHolesPerRow == kHolesPerRow - 1 ? rowName(game, row) + QLatin1Char('.')
+                                                                  : colourName(game.m_guesses[hole]));
+}
+
+void CBoardAccessibility::SpeakNewGame()
+{
+    const int guesses = theSettings.GetNumberOfGuesses();
+    const int minutes = theSettings.GetTimeLimit();
+    m_secondsLeft = minutes * 60;
+    m_announcer->Announce(QStringLiteral("New game: %1 guess%2, %3 minute%4.")
+                              .arg(guesses)
+                              .arg(guesses == 1 ? "" : "es")
+                              .arg(minutes)
+                              .arg(minutes == 1 ? "" : "s"));
+}
+
+void CBoardAccessibility::SpeakTimeLeft()
+{
+    // Until the first tick of a game the clock shows no digits: all of the limit is left.
+    int left = secondsLeft(m_game.m_remainingTimeText);
+    if (left < 0)
+        left = theSettings.GetTimeLimit() * 60;
+    m_announcer->Announce(left > 0 ? QStringLiteral("Time left: %1.").arg(duration(left))
+                                   : QStringLiteral("No time left."));
+}
+
+void CBoardAccessibility::SpeakLastScoredRow()
+{
+    const GameState& game = m_game;
+    for (int r = kRowCount - 1; r >= 0; --r) {
+        if (game.m_guesses[kHolesPerRow * r + kHolesPerRow - 1] != kEmptyHole) {
+            m_announcer->Announce(rowName(game, r) + QLatin1Char('.'));
+            return;
+        }
+    }
+    m_announcer->Announce(QStringLiteral("No row scored yet."));
 }
 
 void AddAnswerItem(fw::CDialog& dialog, const std::int16_t* code)
 {
     new fw::CAccessibleItem(QAccessible::StaticText,
-                            QStringLiteral("Answer: %1").arg(ColourList(code, kHolesPerRow)), &dialog,
+                            QStringLiteral("The correct answer was: %1").arg(ColourList(code, kHolesPerRow)), &dialog,
                             anchorsArea(dialog, {kPegAnchor, kPegAnchor + kHolesPerRow - 1}, QSize(25, 25)));
 }

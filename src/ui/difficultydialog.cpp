@@ -70,6 +70,15 @@ void CDifficultyDialog::DoDataExchange(CDataExchange* pDX)
     DDX_CBIndex(pDX, IDC_TIMELIMIT, m_nTimeLimitIndex);
 }
 
+bool CDifficultyDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    // After the stored values are shown, so only the player's changes are spoken.
+    for (int id : {IDC_GUESSES, IDC_TIMELIMIT})
+        m_announcer.FollowValue(GetDlgItemAs<QComboBox>(id));
+    return true;
+}
+
 void CDifficultyDialog::OnEasiest()
 {
     // Only the controls change: OK makes it stick, Cancel forgets it.
@@ -79,6 +88,13 @@ void CDifficultyDialog::OnEasiest()
     }
     if (auto* box = GetDlgItemAs<QCheckBox>(IDC_DUPLICATES))
         box->setCheckState(Qt::Unchecked);
+    // All three, changed or not, so the player hears what Easiest means.
+    for (int id : {IDC_GUESSES, IDC_TIMELIMIT}) {
+        if (auto* combo = GetDlgItemAs<QComboBox>(id))
+            m_announcer.Announce(QStringLiteral("%1: %2").arg(fw::AccessibleLabelOf(combo), combo->currentText()));
+    }
+    if (auto* box = GetDlgItemAs<QCheckBox>(IDC_DUPLICATES))
+        m_announcer.Announce(QStringLiteral("%1: not checked").arg(fw::AccessibleLabelOf(box)));
 }
 
 void CDifficultyDialog::OnOK()

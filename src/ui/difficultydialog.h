@@ -4,6 +4,7 @@
 // Maximum guesses, time limit and repeated colours. Shows the stored settings and writes all
 // three on OK; Cancel, Escape and closing the window write nothing.
 
+#include "framework/announcer.h"
 #include "framework/dialog.h"
 
 #include <cstdint>
@@ -25,8 +26,13 @@ public:
     std::int16_t m_nTimeLimitIndex;   // combo 1102: minutes - 1
 
 protected:
+    bool OnInitDialog() override;
     void DoDataExchange(fw::CDataExchange* pDX) override;
     void OnOK() override;
 
     void OnEasiest();
+
+private:
+    // Speaks each list's new value, and what Easiest chose.
+    fw::CAnnouncer m_announcer{this};
 };

@@ -8,6 +8,8 @@
 #include "ui/soundeffect.h"
 #include "ui/templatecontrols.h"
 
+#include <QLabel>
+
 using namespace fw;
 // The answer's pegs stand on the same anchor ids as the board's first row.
 using mainwnd::kPegAnchor;
@@ -37,11 +39,17 @@ const DlgTemplate& CLoseDialog::DialogTemplate()
     return t;
 }
 
-CLoseDialog::CLoseDialog(const std::int16_t* code, QWidget* pParent)
+CLoseDialog::CLoseDialog(const std::int16_t* code, QWidget* pParent, bool timeUp)
     : CDialog(DialogTemplate(), pParent)
 {
     for (std::size_t i = 0; i < m_code.size(); ++i)
         m_code[i] = code[i];
+    // The text's second sentence is read with the answer, so it is said once.
+    for (QLabel* text : findChildren<QLabel*>()) {
+        if (text->text().startsWith(QLatin1String("Better luck")))
+            text->setAccessibleName(timeUp ? QStringLiteral("Time is up. Better luck next time.")
+                                           : QStringLiteral("Better luck next time."));
+    }
     AddAnswerItem(*this, code);
 }
 

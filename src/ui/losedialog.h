@@ -14,7 +14,8 @@ inline constexpr int IDD_LOSEDIALOG = 150;
 class CLoseDialog : public fw::CDialog {
 public:
     // Copies the four colours: the game starts a new code while this box may still repaint.
-    explicit CLoseDialog(const std::int16_t* code, QWidget* pParent = nullptr);
+    // timeUp: lost on time, which screen readers are told (the box looks the same).
+    explicit CLoseDialog(const std::int16_t* code, QWidget* pParent = nullptr, bool timeUp = false);
 
     static const fw::DlgTemplate& DialogTemplate();
     const std::array<std::int16_t, kHolesPerRow>& Code() const { return m_code; }

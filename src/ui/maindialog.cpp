@@ -189,6 +189,15 @@ void CMainDialog::keyPressEvent(QKeyEvent* event)
         OnCommand(kColorButton + (key - Qt::Key_1), fw::BN_CLICKED);
         return;
     }
+    // For those who cannot see the clock or the board; no button's mnemonic uses these letters.
+    if (plain && key == Qt::Key_T) {
+        m_accessibility.SpeakTimeLeft();
+        return;
+    }
+    if (plain && key == Qt::Key_R) {
+        m_accessibility.SpeakLastScoredRow();
+        return;
+    }
     fw::CDialog::keyPressEvent(event);
 }
 
@@ -200,6 +209,7 @@ void CMainDialog::OnColorClick(std::int16_t colour)
     // The finished row stays on show behind the dialog that follows.
     RefreshBoard();
     m_accessibility.Update();
+    m_accessibility.SpeakPegPlaced();
     if (placed.won) {
         // Counted first, so the scoreboard behind the dialog already shows it.
         m_game.RecordWin();
@@ -208,7 +218,7 @@ void CMainDialog::OnColorClick(std::int16_t colour)
         m_game.m_outcomeShowing = 0;
     }
     if (placed.lost)
-        AnnounceLoss();
+        AnnounceLoss(false);
     if (placed.won || placed.lost)
         OnNewGame();
 }
@@ -241,17 +251,17 @@ void CMainDialog::OnTimer(int)
         m_accessibility.UpdateClocks();
     }
     if (tick.expired) {
-        AnnounceLoss();
+        AnnounceLoss(true);
         OnNewGame();
     }
 }
 
-void CMainDialog::AnnounceLoss()
+void CMainDialog::AnnounceLoss(bool timeUp)
 {
     // Set while the dialog is open, so the ticks under it cannot count the loss again.
     m_game.m_outcomeShowing = 1;
     m_game.RecordLoss();
-    CLoseDialog(m_game.m_code).DoModal();
+    CLoseDialog(m_game.m_code, nullptr, timeUp).DoModal();
     m_game.m_outcomeShowing = 0;
 }
 
@@ -260,6 +270,7 @@ void CMainDialog::OnNewGame()
 {
     StartNewGame();
     Invalidate(true);
+    m_accessibility.SpeakNewGame();
 }
 
 void CMainDialog::OnHelp()

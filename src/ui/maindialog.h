@@ -44,7 +44,8 @@ protected:
     void OnOK() override;
     void OnClose() override;
     void OnPaint() override;
-    // Keys 1-6, top row or keypad: the click of the 1st-6th colour button.
+    // Keys 1-6, top row or keypad: the click of the 1st-6th colour button. T and R: the time
+    // left and the last scored row, spoken.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -57,7 +58,7 @@ private:
     void OnAbout();
     void OnDifficulty();
     void OnSettings();
-    void AnnounceLoss();
+    void AnnounceLoss(bool timeUp);
 
     // Draws a picture on an anchor unless the last refresh drew it there (m_shownPictures).
     void DrawOnAnchor(int anchor, int bitmap);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The help service against the help book the build compiles.
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -292,6 +293,24 @@ private slots:
         QCOMPARE(index->currentIndex().data().toString(), QStringLiteral("Easiest"));
         QTest::keyClick(search, Qt::Key_Return);
         QVERIFY(browser->source().path().endsWith(QStringLiteral("/difficulty.html")));
+    }
+
+    // What a screen reader calls the parts (Orca's own reading is in the Orca test).
+    void partsHaveNamesForScreenReaders()
+    {
+        QtHelpEngine help(builtCollection);
+        QVERIFY(help.request(nullptr, fw::HELP_INDEX, 0));
+        QWidget* window = help.window();
+        QVERIFY(readyIndex(window));
+        auto nameOf = [](QWidget* w) {
+            QAccessibleInterface* iface = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+            return iface ? iface->text(QAccessible::Name) : QStringLiteral("(none)");
+        };
+        QCOMPARE(nameOf(window->findChild<QLineEdit*>(QStringLiteral("indexFilter"))),
+                 QStringLiteral("Look up in the index"));
+        QCOMPARE(nameOf(window->findChild<QHelpIndexWidget*>()), QStringLiteral("Index"));
+        QCOMPARE(nameOf(window->findChild<QHelpContentWidget*>()), QStringLiteral("Contents"));
+        QCOMPARE(nameOf(window->findChild<QTextBrowser*>()), QStringLiteral("Help page"));
     }
 
     void pagesShowTheBooksStyleSheetAtNormalWeight()

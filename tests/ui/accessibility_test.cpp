@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -32,6 +33,7 @@ struct Event {
     QAccessible::Event type;
     QObject* object;
     QString name;  // the object's name as the event left it
+    QAccessible::Role role;
 };
 
 std::vector<Event> g_events;
@@ -39,7 +41,28 @@ std::vector<Event> g_events;
 void recordEvent(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
-    g_events.push_back({event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString()});
+    g_events.push_back({event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString(),
+                        iface ? iface->role() : QAccessible::NoRole});
+}
+
+// What screen readers were given to speak since the events were last cleared: notifications
+// shown, each standing in a status bar that is a top-level object (spoken without the window's
+// name and texts around it).
+QStringList spoken()
+{
+    QStringList said;
+    for (const Event& e : g_events) {
+        if (e.type != QAccessible::ObjectShow || e.role != QAccessible::Notification)
+            continue;
+        QAccessibleInterface* note = QAccessible::queryAccessibleInterface(e.object);
+        QAccessibleInterface* bar = note ? note->parent() : nullptr;
+        if (!bar || bar->role() != QAccessible::StatusBar || !bar->parent()
+            || bar->parent()->role() != QAccessible::Application || !note->rect().isEmpty())
+            said << QStringLiteral("(misplaced) ") + e.name;
+        else
+            said << e.name;
+    }
+    return said;
 }
 
 QAccessibleInterface* accessible(QObject* object)
@@ -334,9 +357,10 @@ private slots:
         tick(0);
         QAccessibleInterface* played = accessible(m_dlg->GetDlgItem(kGamesPlayedText));
         QAccessibleInterface* won = accessible(m_dlg->GetDlgItem(kGamesWonText));
+        // Read after their own labels, "Games Played:" and "Games Won:", so said once each.
         QCOMPARE(played->role(), QAccessible::StaticText);
-        QCOMPARE(played->text(QAccessible::Name), QStringLiteral("Games played: 0"));
-        QCOMPARE(won->text(QAccessible::Name), QStringLiteral("Games won: 0 (0%)"));
+        QCOMPARE(played->text(QAccessible::Name), QStringLiteral("0"));
+        QCOMPARE(won->text(QAccessible::Name), QStringLiteral("0 (0%)"));
 
         QString rowBehind;
         WhenModal<CWinDialog> answer([&](CWinDialog* win) {
@@ -350,14 +374,15 @@ private slots:
         // Read before the dialog opened, and again as the new game began.
         QCOMPARE(rowBehind, QString::fromUtf8("Row 1: red, yellow, green, blue \u2014 4 in place, 0 elsewhere"));
         QCOMPARE(rowName(0), rowOfEmpties(1));
-        QCOMPARE(played->text(QAccessible::Name), QStringLiteral("Games played: 1"));
-        QCOMPARE(won->text(QAccessible::Name), QStringLiteral("Games won: 1 (100%)"));
+        // As the window shows them, from the next paint on.
+        QTRY_COMPARE(played->text(QAccessible::Name), QStringLiteral("1"));
+        QTRY_COMPARE(won->text(QAccessible::Name), QStringLiteral("1 (100%)"));
         bool playedAnnounced = false, wonAnnounced = false, rowEmptied = false;
         for (const Event& e : g_events) {
             if (e.type != QAccessible::NameChanged)
                 continue;
-            playedAnnounced |= e.object == played->object() && e.name == QLatin1String("Games played: 1");
-            wonAnnounced |= e.object == won->object() && e.name == QLatin1String("Games won: 1 (100%)");
+            playedAnnounced |= e.object == played->object() && e.name == QLatin1String("1");
+            wonAnnounced |= e.object == won->object() && e.name == QLatin1String("1 (100%)");
             rowEmptied |= e.object == board()->child(0)->object() && e.name == rowOfEmpties(1);
         }
         QVERIFY(playedAnnounced);
@@ -395,18 +420,156 @@ private slots:
         QCOMPARE(added, (std::vector<QString>{rowOfEmpties(9), rowOfEmpties(10), rowOfEmpties(11), rowOfEmpties(12)}));
     }
 
-    void lossDialogReadsTheAnswer()
+    // Each action, and the one message a screen reader is handed for it.
+    void playIsSpokenPegByPegWithTheRowAndTheClockOnRequest()
     {
+        open();
+        struct Step {
+            const char* action;
+            std::function<void()> act;
+            QString said;
+        };
+        const QString row = QString::fromUtf8("Row 1: red, blue, green, yellow \u2014 2 in place, 2 elsewhere.");
+        const Step steps[] = {
+            {"key R before any row", [this] { QTest::keyClick(m_dlg, Qt::Key_R); }, "No row scored yet."},
+            {"key T before the first tick", [this] { QTest::keyClick(m_dlg, Qt::Key_T); }, "Time left: 15 minutes."},
+            {"key 1", [this] { QTest::keyClick(m_dlg, Qt::Key_1); }, "red"},
+            {"a click", [this] { click(3); }, "blue"},
+            {"key 3 on the keypad", [this] { QTest::keyClick(m_dlg, Qt::Key_3, Qt::KeypadModifier); }, "green"},
+            {"key 2 ending the row", [this] { QTest::keyClick(m_dlg, Qt::Key_2); }, row},
+            {"key R", [this] { QTest::keyClick(m_dlg, Qt::Key_R); }, row},
+            {"key T after 61 seconds", [this] { tick(0); tick(61); QTest::keyClick(m_dlg, Qt::Key_T); },
+             "Time left: 13 minutes 59 seconds."},
+            // Two pegs, said once: a message is said once per turn of the event loop.
+            {"a double click", [this] {
+                 // Through the window, as the system delivers it.
+                 QTest::mouseDClick(m_dlg->windowHandle(), Qt::LeftButton, {},
+                                    m_dlg->ControlRect(kColorButton + 5).center());
+                 QCOMPARE(m_dlg->Game().m_guesses[5], 5);
+             }, "magenta"},
+            {"New Game", [this] { QTest::mouseClick(m_dlg->GetDlgItem(IDC_NEWGAME), Qt::LeftButton); },
+             "New game: 12 guesses, 15 minutes."},
+            {"Escape", [this] { QTest::keyClick(m_dlg, Qt::Key_Escape); }, "New game: 12 guesses, 15 minutes."},
+            {"key R in the new game", [this] { QTest::keyClick(m_dlg, Qt::Key_R); }, "No row scored yet."},
+        };
+        for (const Step& step : steps) {
+            g_events.clear();
+            step.act();
+            QTRY_VERIFY2(!spoken().isEmpty(), step.action);
+            QCoreApplication::processEvents();
+            QCOMPARE(spoken(), QStringList{step.said});
+        }
+
+    }
+
+    void warningsComeAsTheTimeLeftPassesEachMarkOnce()
+    {
+        QVERIFY(m_settings->writeSettings(12, 0, 6, false));
+        m_dlg = new CMainDialog(&m_time, &m_random, &m_ticks);
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_dlg));
+        tick(0);
+        struct Step {
+            int seconds;      // the clock moves on by this much
+            const char* said; // nullptr: nothing
+        };
+        const Step steps[] = {
+            {59, nullptr},                  // 5:01 left
+            {1, "5 minutes left."},         // 5:00
+            {1, nullptr},                   // 4:59
+            {2 * 60 + 59, "2 minutes left."},
+            {60, "1 minute left."},
+            {29, nullptr},                  // 0:31
+            {1, "30 seconds left."},
+            {19, nullptr},                  // 0:11
+            {1, "10 seconds left."},
+            {9, nullptr},                   // 0:01
+        };
+        for (const Step& step : steps) {
+            g_events.clear();
+            tick(step.seconds);
+            QCoreApplication::processEvents();
+            QCOMPARE(spoken(), step.said ? QStringList{QString::fromLatin1(step.said)} : QStringList{});
+        }
+        // A clock that jumps past several marks says the last one passed.
+        QTest::keyClick(m_dlg, Qt::Key_Escape);
+        tick(0);
+        QCoreApplication::processEvents();
+        g_events.clear();
+        tick(5 * 60 + 40);  // 0:20 left
+        QCoreApplication::processEvents();
+        QCOMPARE(spoken(), QStringList{QStringLiteral("30 seconds left.")});
+    }
+
+    void difficultyListsSpeakTheirValuesAndEasiestItsChoice()
+    {
+        QVERIFY(m_settings->writeSettings(8, 1, 10, false));
+        CDifficultyDialog dlg;
+        QStringList afterDown, afterEnd, afterEasiest, afterNothingNew;
+        QString guessesValue;
+        WhenModal<CDifficultyDialog> act([&](CDifficultyDialog* d) {
+            auto* guesses = d->GetDlgItemAs<QComboBox>(IDC_GUESSES);
+            auto* minutes = d->GetDlgItemAs<QComboBox>(IDC_TIMELIMIT);
+            // Its value is offered as text, which screen readers read when the list has the focus.
+            QAccessibleInterface* list = accessible(guesses);
+            guessesValue = list->textInterface() ? list->textInterface()->text(0, list->textInterface()->characterCount())
+                                                 : QStringLiteral("(no text)");
+            QCOMPARE(list->role(), QAccessible::ComboBox);
+            QCOMPARE(list->text(QAccessible::Value), QStringLiteral("8"));
+            g_events.clear();
+            QTest::keyClick(guesses, Qt::Key_Down);
+            QTRY_VERIFY(!spoken().isEmpty());
+            afterDown = spoken();
+            g_events.clear();
+            QTest::keyClick(minutes, Qt::Key_End);
+            QTRY_VERIFY(!spoken().isEmpty());
+            afterEnd = spoken();
+            g_events.clear();
+            QTest::keyClick(d, Qt::Key_E, Qt::AltModifier);
+            QTRY_VERIFY(!spoken().isEmpty());
+            afterEasiest = spoken();
+            QVERIFY(!d->GetDlgItemAs<QCheckBox>(IDC_DUPLICATES)->isChecked());
+            g_events.clear();
+            QTest::keyClick(d, Qt::Key_E, Qt::AltModifier);
+            QTRY_VERIFY(!spoken().isEmpty());
+            afterNothingNew = spoken();
+            d->reject();
+        });
+        dlg.DoModal();
+        QVERIFY(act.ran());
+        QCOMPARE(guessesValue, QStringLiteral("8"));
+        QCOMPARE(afterDown, QStringList{QStringLiteral("Maximum Guesses: 9")});
+        QCOMPARE(afterEnd, QStringList{QStringLiteral("Time Limit: 15")});
+        // Guesses and the check box changed, the time limit not; all three are said, once each.
+        const QString easiest =
+            QStringLiteral("Maximum Guesses: 12. Time Limit: 15. Allow duplicate colors in code: not checked.");
+        QCOMPARE(afterEasiest, QStringList{easiest});
+        QCOMPARE(afterNothingNew, QStringList{easiest});
+    }
+
+    void lossDialogReadsTheAnswerOnceAndWhetherTimeRanOut_data()
+    {
+        QTest::addColumn<bool>("timeUp");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("guesses") << false << "Better luck next time.";
+        QTest::newRow("time") << true << "Time is up. Better luck next time.";
+    }
+    void lossDialogReadsTheAnswerOnceAndWhetherTimeRanOut()
+    {
+        QFETCH(bool, timeUp);
+        QFETCH(QString, text);
         const std::int16_t code[] = {4, 5, 4, 2};
-        CLoseDialog dlg(code);
+        CLoseDialog dlg(code, nullptr, timeUp);
         QAccessibleInterface* answer =
             childNamed(accessible(&dlg), QAccessible::StaticText,
-                       QStringLiteral("Answer: dark red, magenta, dark red, green"));
+                       QStringLiteral("The correct answer was: dark red, magenta, dark red, green"));
         QVERIFY(answer);
         QCOMPARE(answer->parent()->object(), &dlg);
-        // The text above it still reads as before.
-        QVERIFY(childNamed(accessible(&dlg), QAccessible::StaticText,
-                           QStringLiteral("Better luck next time.  The correct answer was:")));
+        // The text above it leaves the answer's words to the answer; on screen it is unchanged.
+        QAccessibleInterface* above = childNamed(accessible(&dlg), QAccessible::StaticText, text);
+        QVERIFY(above);
+        QCOMPARE(qobject_cast<QLabel*>(above->object())->text(),
+                 QStringLiteral("Better luck next time.  The correct answer was:"));
     }
 
     void aLossOnTimeOpensTheDialogWithTheAnswerOfTheGameLost()
@@ -415,15 +578,15 @@ private slots:
         tick(0);
         QString answerRead, remainingRead;
         WhenModal<CLoseDialog> answer([&](CLoseDialog* lose) {
-            QAccessibleInterface* text =
-                childStarting(accessible(lose), QAccessible::StaticText, QStringLiteral("Answer:"));
+            QAccessibleInterface* text = childStarting(accessible(lose), QAccessible::StaticText,
+                                                       QStringLiteral("The correct answer was:"));
             answerRead = text ? text->text(QAccessible::Name) : QString();
             remainingRead = textNamed(QStringLiteral("Time remaining"));
             QTest::mouseClick(lose->GetDlgItem(fw::IDOK), Qt::LeftButton);
         });
         tick(15 * 60);
         QVERIFY(answer.ran());
-        QCOMPARE(answerRead, QStringLiteral("Answer: red, yellow, green, blue"));
+        QCOMPARE(answerRead, QStringLiteral("The correct answer was: red, yellow, green, blue"));
         QCOMPARE(remainingRead, QStringLiteral("Time remaining: none"));
     }
 };

@@ -176,12 +176,12 @@ void CBoardAccessibility::UpdateClocks()
         m_currentSaid = current;
         m_currentTime->SetName(currentTimeName(game.m_currentTimeText));
     }
-    const char* left = game.m_remainingTimeText;
-    std::string remaining(left, strnlen(left, 4));
+    const char* leftText = game.m_remainingTimeText;
+    std::string remaining(leftText, strnlen(leftText, 4));
     if (remaining.size() == 4) {
-        const bool secondsLeft = remaining.compare(2, 2, "00") != 0;
+        const bool someSeconds = remaining.compare(2, 2, "00") != 0;
         remaining.resize(2);
-        remaining += remaining == "00" && secondsLeft ? '+' : '.';  // no clock text holds these
+        remaining += remaining == "00" && someSeconds ? '+' : '.';  // no clock text holds these
     }
     if (remaining != m_remainingSaid) {
         m_remainingSaid = remaining;

@@ -22,6 +22,9 @@ import sys
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from countrule import score  # noqa: E402
+
 DASH = "\u2014"
 COLOURS = ["red", "yellow", "green", "blue", "dark red", "magenta"]
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?(\{.*)?$")
@@ -106,19 +109,6 @@ class Orca:
 
 orca = None
 game = None
-
-
-def score(guess, code):
-    """The game's counts: exact, then holes whose colour the code holds at a position that is
-    not exact either (positions are not used up)."""
-    exact = [g == c for g, c in zip(guess, code)]
-    elsewhere = 0
-    for i, g in enumerate(guess):
-        if exact[i]:
-            continue
-        if any(g == code[j] and not exact[j] for j in range(4)):
-            elsewhere += 1
-    return sum(exact), elsewhere
 
 
 def heard_row(said, row, guess):

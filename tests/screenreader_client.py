@@ -11,10 +11,14 @@ a note on stderr.
 Usage: screenreader_client.py <game pid> <x window id>
 """
 
+import os
 import re
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from countrule import score  # noqa: E402
 
 import gi
 
@@ -99,19 +103,6 @@ def press(action_owner, what):
     if action_owner.get_n_actions() < 1:
         fail(what + " offers no action")
     action_owner.do_action(0)
-
-
-def score(guess, code):
-    """The game's counts: exact, then holes whose colour the code holds at a position that is
-    not exact either (positions are not used up)."""
-    exact = [g == c for g, c in zip(guess, code)]
-    elsewhere = 0
-    for i, g in enumerate(guess):
-        if exact[i]:
-            continue
-        if any(g == code[j] and not exact[j] for j in range(4)):
-            elsewhere += 1
-    return sum(exact), elsewhere
 
 
 def main():

@@ -163,7 +163,7 @@ TEST_F(Clock, ASystemClockStepMovesTheTimeOfDayButNotTheCountdown)
         TickAt(m_time.current + 1);
         EXPECT_EQ(Remaining(), "1359");
         const std::tm local = m_time.localTime(m_time.current);
-        char expectedTime[7];
+        char expectedTime[32];
         std::snprintf(expectedTime, sizeof expectedTime, "%02d%02d%02d",
                       local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12, local.tm_min, local.tm_sec);
         EXPECT_EQ(Current(), expectedTime);

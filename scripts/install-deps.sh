@@ -20,7 +20,7 @@ run=(
 build=(
     g++ cmake ninja-build pkg-config file dpkg-dev
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
-    qt6-base-private-dev qt6-wayland-dev  # whole-number scales; the title bar drawn on Wayland
+    qt6-base-private-dev  # the whole-number scale per screen (Qt's high-DPI internals)
     libsdl2-dev
 )
 shot=(xvfb xauth xdotool imagemagick)

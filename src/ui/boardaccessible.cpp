@@ -82,10 +82,11 @@ QString remainingTimeName(const char* text)
 // The seconds left by the clock's text, or -1 while it is empty.
 int secondsLeft(const char* text)
 {
-    const QString digits = QString::fromLatin1(text);
-    if (digits.size() < 4)
+    // Read every tick: the digits straight from the game's text, with nothing allocated.
+    if (strnlen(text, 4) < 4)
         return -1;
-    return digits.left(2).toInt() * 60 + digits.mid(2, 2).toInt();
+    const auto digit = [text](int i) { return text[i] - '0'; };
+    return (digit(0) * 10 + digit(1)) * 60 + digit(2) * 10 + digit(3);
 }
 
 QString duration(int seconds)

@@ -47,12 +47,12 @@ check "DISPLAY unreachable" "DISPLAY=':59999'" DISPLAY=:59999
 check "DISPLAY on an unknown host" "DISPLAY='nosuchhost.invalid:0'" DISPLAY=nosuchhost.invalid:0
 # An "X server" on a free local TCP port that takes the connection and never answers.
 python3 -c '
-import socket, sys, time
+import signal, socket
 s = socket.socket()
 s.bind(("127.0.0.1", 0))
 s.listen(8)
 print(s.getsockname()[1], flush=True)
-time.sleep(600)
+signal.pause()  # until the test stops it by its pid
 ' >"$work/port" &
 silent_pid=$!
 for _ in $(seq 100); do

@@ -114,6 +114,16 @@ Q_DECLARE_METATYPE(Qt::CheckState)
 class SettingsDialogsTest : public QObject {
     Q_OBJECT
 
+    // A null file stands for "no settings file at all".
+    bool writeBefore(const QByteArray& before) const
+    {
+        return before.isNull() || (QDir().mkpath(m_config->configDir()) && TempConfig::writeFile(iniPath(), before));
+    }
+    static QByteArray expectedAfter(const QByteArray& before, const QByteArray& after)
+    {
+        return after == kUnchanged ? before : after;
+    }
+
 private slots:
     void init() { m_config = std::make_unique<TempConfig>(); }
     void cleanup() { m_config.reset(); }
@@ -204,16 +214,13 @@ private slots:
         QFETCH(int, result);
         QFETCH(QByteArray, after);
 
-        if (!before.isNull()) {
-            QVERIFY(QDir().mkpath(m_config->configDir()));
-            QVERIFY(TempConfig::writeFile(iniPath(), before));
-        }
+        QVERIFY(writeBefore(before));
         Shown shown;
         QCOMPARE(runAndLeave<CDifficultyDialog>(how, IDC_DUPLICATES, shown), result);
         QCOMPARE(shown.guesses, guesses);
         QCOMPARE(shown.minutes, minutes);
         QCOMPARE(shown.check, check);
-        QCOMPARE(TempConfig::readFile(iniPath()), after == kUnchanged ? before : after);
+        QCOMPARE(TempConfig::readFile(iniPath()), expectedAfter(before, after));
     }
 
     void settingsShowsAndWrites_data()
@@ -253,15 +260,12 @@ private slots:
         QFETCH(int, result);
         QFETCH(QByteArray, after);
 
-        if (!before.isNull()) {
-            QVERIFY(QDir().mkpath(m_config->configDir()));
-            QVERIFY(TempConfig::writeFile(iniPath(), before));
-        }
+        QVERIFY(writeBefore(before));
         Shown shown;
         QCOMPARE(runAndLeave<CSettingsDialog>(how, IDC_SOUNDEFFECTS, shown), result);
         QCOMPARE(shown.check, check);
         QCOMPARE(shown.focusId, IDC_SOUNDEFFECTS);
-        QCOMPARE(TempConfig::readFile(iniPath()), after == kUnchanged ? before : after);
+        QCOMPARE(TempConfig::readFile(iniPath()), expectedAfter(before, after));
     }
 
     // The symbols key is written only when the box differs from the file, so the file of a
@@ -294,14 +298,11 @@ private slots:
         QFETCH(Qt::CheckState, check);
         QFETCH(QByteArray, after);
 
-        if (!before.isNull()) {
-            QVERIFY(QDir().mkpath(m_config->configDir()));
-            QVERIFY(TempConfig::writeFile(iniPath(), before));
-        }
+        QVERIFY(writeBefore(before));
         Shown shown;
         runAndLeave<CSettingsDialog>(how, IDC_PEGSYMBOLS, shown);
         QCOMPARE(shown.check, check);
-        QCOMPARE(TempConfig::readFile(iniPath()), after == kUnchanged ? before : after);
+        QCOMPARE(TempConfig::readFile(iniPath()), expectedAfter(before, after));
     }
 
     // The settings folder lies below a regular file, which no user, root included, can write into.

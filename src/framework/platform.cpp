@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -90,6 +91,16 @@ Attempt tryX11(const DisplayProbe& probe)
     return a;
 }
 
+// Where the compositor offers no decoration manager, nothing draws a title bar but the client.
+// A socket handed over as WAYLAND_SOCKET is not probed: a connection would take it from Qt.
+bool compositorDrawsNoTitleBars(const DisplayProbe& probe)
+{
+    if (!probe.waylandGlobals || !probe.env("WAYLAND_SOCKET").isEmpty())
+        return false;
+    const QList<QByteArray> globals = probe.waylandGlobals(probe.env("WAYLAND_DISPLAY"));
+    return !globals.isEmpty() && !globals.contains("zxdg_decoration_manager_v1");
+}
+
 DisplayChoice failure(const std::vector<Attempt>& attempts)
 {
     std::string text = "cannot open a window: ";
@@ -151,6 +162,61 @@ bool xcbConnects(const QByteArray& display, std::string& why)
     return answered.get();
 }
 
+// The compositor's globals, through libwayland-client, which Qt's Wayland plugin uses too; loaded,
+// not linked, as libxcb is. A compositor that never answers is given up as an X server is.
+QList<QByteArray> listWaylandGlobals(const QByteArray& socket)
+{
+    using Connect = void* (*)(const char*);
+    using Disconnect = void (*)(void*);
+    using Roundtrip = int (*)(void*);
+    using MarshalConstructor = void* (*)(void*, std::uint32_t, const void*, ...);
+    using AddListener = int (*)(void*, void (**)(), void*);
+    using Destroy = void (*)(void*);
+    struct RegistryListener {
+        void (*global)(void* data, void* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+        void (*globalRemove)(void* data, void* registry, std::uint32_t name);
+    };
+    constexpr std::uint32_t kGetRegistry = 1;  // wl_display.get_registry
+
+    void* lib = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
+        return {};
+    auto connect = reinterpret_cast<Connect>(dlsym(lib, "wl_display_connect"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(lib, "wl_display_disconnect"));
+    auto roundtrip = reinterpret_cast<Roundtrip>(dlsym(lib, "wl_display_roundtrip"));
+    auto marshal = reinterpret_cast<MarshalConstructor>(dlsym(lib, "wl_proxy_marshal_constructor"));
+    auto addListener = reinterpret_cast<AddListener>(dlsym(lib, "wl_proxy_add_listener"));
+    auto destroy = reinterpret_cast<Destroy>(dlsym(lib, "wl_proxy_destroy"));
+    const void* registryInterface = dlsym(lib, "wl_registry_interface");
+    if (!connect || !disconnect || !roundtrip || !marshal || !addListener || !destroy || !registryInterface)
+        return {};
+
+    auto result = std::make_shared<std::promise<QList<QByteArray>>>();
+    std::future<QList<QByteArray>> listed = result->get_future();
+    std::thread([=] {
+        QList<QByteArray> names;
+        void* display = connect(socket.isEmpty() ? nullptr : socket.constData());
+        if (display) {
+            static const RegistryListener listener{
+                [](void* data, void*, std::uint32_t, const char* interface, std::uint32_t) {
+                    static_cast<QList<QByteArray>*>(data)->append(QByteArray(interface));
+                },
+                [](void*, void*, std::uint32_t) {}};
+            if (void* registry = marshal(display, kGetRegistry, registryInterface, nullptr)) {
+                addListener(registry, reinterpret_cast<void (**)()>(const_cast<RegistryListener*>(&listener)), &names);
+                if (roundtrip(display) < 0)
+                    names.clear();
+                destroy(registry);
+            }
+            disconnect(display);
+        }
+        result->set_value(names);
+    }).detach();
+    if (listed.wait_for(kX11Patience) != std::future_status::ready)
+        return {};
+    return listed.get();
+}
+
 bool pluginInstalled(const QByteArray& name)
 {
     QStringList dirs{QLibraryInfo::path(QLibraryInfo::PluginsPath)};
@@ -166,6 +232,7 @@ bool pluginInstalled(const QByteArray& name)
 }
 
 std::string s_display;  // the display chosen, for the fatal-error line
+bool s_ownTitleBars = false;
 
 QtMessageHandler s_previousHandler = nullptr;
 
@@ -203,7 +270,7 @@ DisplayChoice chooseDisplay(const DisplayProbe& probe)
             else
                 return {requested, {}, {}};
             if (attempts.back().usable)
-                return {name, {}, {}};
+                return {name, {}, {}, name.startsWith("wayland") && compositorDrawsNoTitleBars(probe)};
         }
         return failure(attempts);
     }
@@ -214,7 +281,7 @@ DisplayChoice chooseDisplay(const DisplayProbe& probe)
     if (waylandSession) {
         attempts.push_back(tryWayland(probe));
         if (attempts.back().usable)
-            return {"wayland", {}, {}};
+            return {"wayland", {}, {}, compositorDrawsNoTitleBars(probe)};
     }
     attempts.push_back(tryX11(probe));
     if (attempts.back().usable) {
@@ -240,6 +307,7 @@ DisplayProbe systemDisplayProbe()
         return !runtime.isEmpty() && socketAnswers(runtime + '/' + name);
     };
     probe.x11Answers = xcbConnects;
+    probe.waylandGlobals = listWaylandGlobals;
     return probe;
 }
 
@@ -253,6 +321,7 @@ bool selectDisplay()
     if (!choice.note.empty())
         std::fprintf(stderr, "codefuse: %s\n", choice.note.c_str());
     qputenv("QT_QPA_PLATFORM", choice.platform);
+    s_ownTitleBars = choice.ownTitleBars;
     if (choice.platform.startsWith("wayland")) {
         const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
         s_display = "the Wayland display " + quoted(socket.isEmpty() ? QByteArray("wayland-0") : socket);
@@ -263,6 +332,9 @@ bool selectDisplay()
     }
     return true;
 }
+
+bool drawsOwnTitleBars() { return s_ownTitleBars; }
+void setDrawsOwnTitleBars(bool own) { s_ownTitleBars = own; }
 
 PlatformStartGuard::PlatformStartGuard()
 {

@@ -7,6 +7,7 @@
 // none does, so a missing display or a missing platform plugin is a clear one-line error.
 
 #include <QByteArray>
+#include <QList>
 
 #include <functional>
 #include <string>
@@ -24,12 +25,18 @@ struct DisplayProbe {
     std::function<bool(const QByteArray&)> waylandAnswers;
     // Whether the X server named by DISPLAY answers; sets why when it does not.
     std::function<bool(const QByteArray&, std::string& why)> x11Answers;
+    // The interface names of the globals the compositor on that socket offers; empty when they
+    // cannot be listed. Asked only once Wayland is chosen; may be left unset.
+    std::function<QList<QByteArray>(const QByteArray&)> waylandGlobals;
 };
 
 struct DisplayChoice {
     QByteArray platform;  // the QT_QPA_PLATFORM to start with; empty when none can work
     std::string error;    // one line for standard error when no platform can work
     std::string note;     // one line worth telling when the choice is not the desktop's own
+    // On Wayland, when the compositor is known to draw no title bars (it offers no
+    // zxdg_decoration_manager_v1): the program's fixed-size windows then draw their own.
+    bool ownTitleBars = false;
 };
 
 DisplayChoice chooseDisplay(const DisplayProbe& probe);
@@ -41,6 +48,11 @@ DisplayProbe systemDisplayProbe();
 // Chooses, sets QT_QPA_PLATFORM and returns true; or prints the error line and returns false.
 // Call before the QApplication is made.
 bool selectDisplay();
+
+// Whether the program's fixed-size windows draw their own title bar (see ownTitleBars above), as
+// selectDisplay found out; tests set it.
+bool drawsOwnTitleBars();
+void setDrawsOwnTitleBars(bool own);
 
 // While it lives, a fatal Qt error (as when the display goes away while the
 // application object is being made) prints one line naming the display and ends the process

@@ -48,6 +48,7 @@ CDialog::CDialog(const DlgTemplate& tmpl, QWidget* parent)
     m_defId = m_controls.defaultId;
 
     // Made after the controls, so that they keep their places among the window's children.
+    setFixedSize(client);
     m_clientOrigin = QPoint(0, addOwnTitleBar(this));
     setFixedSize(client + QSize(0, m_clientOrigin.y()));
     if (!m_clientOrigin.isNull()) {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
@@ -371,6 +372,17 @@ protected:
         } else if (event->type() == QEvent::Resize) {
             if (auto* window = qobject_cast<QWindow*>(watched))
                 restoreLimitWhenNormal(window);
+        } else if ((event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest) && held(watched)) {
+            QWindow* window = windowOf(watched);
+            if (event->type() == QEvent::Expose && !(window->windowStates() & kLarge)) {
+                // The compositor has applied the normal state again: drawing may go on.
+                release(window);
+                return false;
+            }
+            // Kept for when the window is back at its size (an expose comes with that anyway).
+            if (event->type() == QEvent::UpdateRequest)
+                watched->setProperty(kHeldUpdate, true);
+            return true;
         } else if (event->type() == QEvent::UpdateRequest) {
             // Below the window system's own scale (CODEFUSE_SCALE=1 on a 2x Wayland output) Qt
             // maps a repainted area to the surface in halves, and the edge rows of a small area
@@ -389,7 +401,44 @@ private:
     static constexpr char kWatched[] = "codefuseFixedSizeWatched";
     static constexpr char kFixed[] = "codefuseFixedSize";
 
+    static constexpr char kHolding[] = "codefuseHolding";
+    static constexpr char kHeldUpdate[] = "codefuseHeldUpdate";
+
     static bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+    // A compositor that maximizes a window on its own (a key of its own) tells the program only
+    // once it expects the larger size, and Qt has then kept the window at its limit: a frame
+    // drawn before the compositor has applied the normal state again would be at the wrong size
+    // for the state, which ends the connection. Until then (the expose that comes with the
+    // normal state), the window draws nothing.
+    static QWindow* windowOf(QObject* object)
+    {
+        if (auto* window = qobject_cast<QWindow*>(object))
+            return window;
+        auto* widget = qobject_cast<QWidget*>(object);
+        return widget && widget->isWindow() ? widget->windowHandle() : nullptr;
+    }
+
+    static bool held(QObject* object)
+    {
+        QWindow* window = windowOf(object);
+        return window && window->property(kHolding).toBool();
+    }
+
+    static void release(QWindow* window)
+    {
+        window->setProperty(kHolding, QVariant());
+        QList<QObject*> objects{window};
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window)
+                objects << widget;
+        for (QObject* object : objects) {
+            if (object->property(kHeldUpdate).toBool()) {
+                object->setProperty(kHeldUpdate, QVariant());
+                QCoreApplication::postEvent(object, new QEvent(QEvent::UpdateRequest));
+            }
+        }
+    }
 
     static void stateChanged(QWindow* window)
     {
@@ -403,9 +452,12 @@ private:
             fixed = window->maximumSize();
             if (onWayland()) {
                 window->setProperty(kFixed, fixed);
+                window->setProperty(kHolding, true);
                 window->setMaximumSize(QSize(16777215, 16777215));  // no limit, QWindow's default
                 QPointer<QWindow> guard(window);
                 QTimer::singleShot(kCompositorPatienceMs, window, [guard] {
+                    if (guard && held(guard))
+                        release(guard);
                     if (guard)
                         restoreLimitWhenNormal(guard, true);
                 });

@@ -139,6 +139,7 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Resize:
+        case QEvent::Show:
         case QEvent::WindowTitleChange:
             Follow();
             break;

@@ -77,7 +77,6 @@ def titlebar(shot, x, y, w, k, title):
         print("the bar shows no title")
         return 1
     left, right = ink[0], ink[-1]
-    gaps = [i for i in range(left, right + 1) if i not in set(ink)]
     want = rendered_width(title, k)
     got = right - left + 1
     if abs(got - want) > k + 1:
@@ -97,8 +96,7 @@ def titlebar(shot, x, y, w, k, title):
     if face.hex() != "c0c0c0" or cross.hex() != "000000":
         print(f"no close button: its face is #{face.hex()} and its cross #{cross.hex()}")
         return 1
-    print(f"{BAR_COLOURS[colour]} bar, '{title}' {got} pixels wide (drawn alone: {want}), {len(gaps)} blank "
-          f"columns inside it, one close button")
+    print(f"{BAR_COLOURS[colour]} bar, '{title}' {got} pixels wide (drawn alone: {want}), one close button")
     return 0
 
 

@@ -452,7 +452,6 @@ private:
             fixed = window->maximumSize();
             if (onWayland()) {
                 window->setProperty(kFixed, fixed);
-                window->setProperty(kHolding, true);
                 window->setMaximumSize(QSize(16777215, 16777215));  // no limit, QWindow's default
                 QPointer<QWindow> guard(window);
                 QTimer::singleShot(kCompositorPatienceMs, window, [guard] {
@@ -463,6 +462,8 @@ private:
                 });
             }
         }
+        if (window->property(kFixed).toSize().isValid())
+            window->setProperty(kHolding, true);
         // Undone once this change has been handled: a request is answered by the compositor
         // first, and only a state it has applied can be taken back.
         QPointer<QWindow> guard(window);

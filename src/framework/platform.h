@@ -66,11 +66,11 @@ public:
 };
 
 // A window of fixed size (minimum size = maximum size) is never maximized or made full screen:
-// a request from anywhere (a title bar's button, a window manager's key, another program) is
-// undone and the window stays at its size. Qt's own title bar on Wayland offers maximize to every
-// window, and a compositor that then insists on its maximized size would end the connection;
-// so, on Wayland only, the window accepts that size for the moment the state lasts, and takes
-// its own size back with the normal state. Installed once by setupApplication().
+// a request from anywhere (a title bar's button, a window manager's or compositor's key, another
+// program) is undone and the window stays at its size. On Wayland a compositor that sees a frame
+// of the wrong size for the state it set ends the connection; so there the window accepts the
+// larger size for the moment the state lasts, draws nothing until the compositor has applied the
+// normal state again, and takes its own size back with it. Installed once by setupApplication().
 void keepFixedSizeWindowsUnmaximized();
 
 } // namespace fw

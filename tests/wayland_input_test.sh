@@ -103,11 +103,13 @@ close_button() {  # title
 }
 
 # The bar of the window at X Y W H holds the whole title and one close button (from an X
-# screenshot: weston's output is at 0, 0 of the X screen, at scale 1).
+# screenshot: weston's output is at 0, 0 of the X screen, at scale 1), once the window is drawn.
 check_bar() {  # title
-    local out
-    import -window root "$work/bar.png"
-    out=$($shotcheck titlebar "$work/bar.png" "$X" "$Y" "$W" 1 "$1") || fail "the title bar of '$1': $out"
+    local out deadline=$((SECONDS + 20))
+    until import -window root "$work/bar.png" && out=$($shotcheck titlebar "$work/bar.png" "$X" "$Y" "$W" 1 "$1"); do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the title bar of '$1': $out"
+        sleep 0.2
+    done
     echo "ok: '$1': $out"
 }
 
@@ -225,10 +227,13 @@ wait_window Codefuse
 close_button Codefuse
 closed=$SECONDS
 while kill -0 "$game_pid" 2>/dev/null; do
-    [ $((SECONDS - closed)) -lt 30 ] || fail "the program still runs 30 s after the close button of its window"
+    if [ $((SECONDS - closed)) -ge 30 ]; then
+        # Where it is stuck, for the report.
+        if command -v gdb >/dev/null; then gdb -p "$game_pid" -batch -ex "thread apply all bt" 2>/dev/null | grep '^#' >&2; fi
+        fail "the program still runs 30 s after the close button of its window"
+    fi
     sleep 0.1
 done
-echo "ended $((SECONDS - closed)) s after the close button" >&2
 status=0
 wait "$game_pid" || status=$?
 game_pid=

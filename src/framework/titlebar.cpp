@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "framework/titlebar.h"
 
-#include "framework/application.h"
 #include "framework/platform.h"
 
 #include <QAccessible>
@@ -91,7 +90,7 @@ TitleBar::TitleBar(QWidget* window, bool withClose) : QWidget(window), m_window(
 {
     static const bool factoryInstalled = (QAccessible::installFactory(titleBarAccessible), true);
     (void)factoryInstalled;
-    setFont(dialogFont());
+    // The title in the window's own font, which the bar inherits.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     if (withClose) {

@@ -188,9 +188,9 @@ for dialog in "d close Difficulty" "s Escape Settings" "a close About Codefuse";
         compositor_key "$title" super+shift+m maximized
         xdotool mousemove $((X + 20)) $((Y + 20)) sleep 0.2 click 1  # the keyboard back on it
     fi
-    if [ "$how" = close ]; then close_button "$title"; else xdotool key Escape; fi
+    if [ "$how" = close ]; then close_button "$title"; how="its close button"; else xdotool key Escape; fi
     wait_gone "$title"
-    echo "ok: '$title' opened as a child window and closed with its $how"
+    echo "ok: '$title' opened as a child window and closed with $how"
 done
 
 # The game window: a drag and a double click on its bar, and weston's maximize and full-screen

@@ -40,15 +40,16 @@ scene_graph() {
     timeout 10 weston-debug scene-graph 2>/dev/null
 }
 
-# toplevel_geometry TITLE: "X Y W H" of the content of the top-level window of that title, in
-# the compositor's logical pixels, or nothing while it is not mapped. The surface holds the title
-# bar Qt draws where the compositor draws none: 3 pixels on the sides and at the bottom, 30 on top.
+# toplevel_geometry TITLE [BAR]: "X Y W H" of the client area of the top-level window of that
+# title, in the compositor's logical pixels, or nothing while it is not mapped. weston draws no
+# title bars, so the program's fixed-size windows are frameless surfaces that hold a title bar of
+# the program's own above the client area: BAR pixels high (default 18, its height at scale 1).
 toplevel_geometry() {
-    scene_graph | awk -v want="top-level window '$1' of" '
+    scene_graph | awk -v want="top-level window '$1' of" -v bar="${2:-18}" '
         index($0, want) { found = 1; next }
         found && /position: \(/ {
             gsub(/->/, " "); gsub(/[^0-9-]/, " "); n = split($0, v, " ")
-            print v[1] + 3, v[2] + 30, v[3] - v[1] - 6, v[4] - v[2] - 33; exit
+            print v[1], v[2] + bar, v[3] - v[1], v[4] - v[2] - bar; exit
         }
         found && /View [0-9]+ \(/ { exit }'
 }

@@ -2,12 +2,17 @@
 // Codefuse: start-up. Everything else lives in the libraries.
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "ui/puzzleapp.h"
 #include "framework/application.h"
@@ -121,7 +126,15 @@ int main(int argc, char** argv)
     // A helper thread stuck outside the program (a sound server that never answers, a module
     // that never finished loading) is still running inside some library; tearing the
     // libraries down at exit could wait on it for ever. Everything of ours has ended.
-    if (fw::helpersLeftBehind()) {
+    // Qt 6.4's Wayland client can deadlock stopping its two reader threads when the compositor's
+    // last events (a cursor's frame, after a click on a title bar's close button) arrive as the
+    // display is torn down: the process then never ends. Everything of ours has ended and been
+    // saved, so on Wayland it ends here, without that teardown.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (fw::helpersLeftBehind() || wayland) {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_do_leak_check();  // the check the normal end of the process would make
+#endif
         std::fflush(nullptr);
         std::_Exit(0);
     }

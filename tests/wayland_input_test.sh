@@ -2,11 +2,14 @@
 # SPDX-License-Identifier: MIT
 # The real program on weston with a seat: weston's X11 back end inside a private Xvfb (headless
 # weston has no input), on its own runtime folder and socket. With both DISPLAY and
-# WAYLAND_DISPLAY set it starts natively on Wayland; a click and a key place pegs; the
-# Difficulty, Settings and About dialogs open as children of the game window and close with
-# Escape; the maximize button of the title bar Qt draws, on the game window and on a dialog,
-# leaves everything running at its size; Alt+X ends the program with status 0; and standard
-# error holds nothing but the protocol trace it was asked for.
+# WAYLAND_DISPLAY set it starts natively on Wayland; a click and a key place pegs; weston draws
+# no title bars, so the game window and the Difficulty, Settings and About dialogs each have the
+# program's own, with the whole title and a close button only; the dialogs open as children of
+# the game window and close with Escape or that close button; a drag on a bar moves its window,
+# a double click on it changes nothing, and weston's maximize and full-screen keys leave
+# everything running at its size; a message box has the same bar; the game window's close button
+# ends the program with status 0; and standard error holds nothing but the protocol trace it was
+# asked for.
 # Usage: wayland_input_test.sh <path to codefuse>
 set -euo pipefail
 
@@ -93,24 +96,64 @@ count() { grep -c -- "$1" "$work/game.err" || true; }
 maximize_requests() { count ' -> xdg_toplevel@[0-9]*\.set_maximized()'; }
 unmaximize_requests() { count ' -> xdg_toplevel@[0-9]*\.unset_maximized()'; }
 
-# Clicks the maximize button of the title bar Qt draws over the window at X Y W H (18 pixels wide,
-# 31 pixels in from the right edge of the surface, which reaches 3 pixels past the window's
-# sides), and waits until the request has gone out, been undone, and the window is back at W x H
-# with the program running.
-maximize_button() {  # title
-    local title=$1 size="${W}x$H" asked undone deadline=$((SECONDS + 20))
-    asked=$(maximize_requests)
-    undone=$(unmaximize_requests)
-    xdotool mousemove $((X + W + 3 - 40)) $((Y - 15)) sleep 0.2 click 1
+# Where the program's own title bar puts its close button: 8 pixels in from the right of the
+# window at X Y W H, 9 above the client area.
+close_button() {  # title
+    xdotool mousemove $((X + W - 10)) $((Y - 9)) sleep 0.2 click 1
+}
+
+# The bar of the window at X Y W H holds the whole title and one close button (from an X
+# screenshot: weston's output is at 0, 0 of the X screen, at scale 1), once the window is drawn.
+check_bar() {  # title
+    local out deadline=$((SECONDS + 20))
+    until import -window root "$work/bar.png" && out=$($shotcheck titlebar "$work/bar.png" "$X" "$Y" "$W" 1 "$1"); do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the title bar of '$1': $out"
+        sleep 0.2
+    done
+    echo "ok: '$1': $out"
+}
+
+# Weston's own key for maximize (Super+Shift+M) or full screen (Super+Shift+F) on the window
+# with the keyboard: the compositor's request is undone, and the window is back at W x H, at its
+# place, with the program running.
+compositor_key() {  # title key state
+    local title=$1 key=$2 state=$3 was="$X $Y ${W}x$H" undone deadline=$((SECONDS + 20))
+    undone=$(count " -> xdg_toplevel@[0-9]*\.unset_$state()")
+    xdotool key "$key"
     while :; do
         sleep 0.2
-        kill -0 "$game_pid" 2>/dev/null || fail "the maximize button of '$title' ended the program"
+        kill -0 "$game_pid" 2>/dev/null || fail "$key on '$title' ended the program"
         wait_window "$title"
-        if [ "$(maximize_requests)" -gt "$asked" ] && [ "$(unmaximize_requests)" -gt "$undone" ] &&
-            [ "${W}x$H" = "$size" ]; then return 0; fi
+        if [ "$(count " -> xdg_toplevel@[0-9]*\.unset_$state()")" -gt "$undone" ] && [ "$X $Y ${W}x$H" = "$was" ]; then
+            return 0
+        fi
         [ "$SECONDS" -lt "$deadline" ] ||
-            fail "after the maximize button of '$title' it is ${W}x$H, with $(maximize_requests) maximize and $(unmaximize_requests) unmaximize requests"
+            fail "after $key on '$title' it is at $X $Y ${W}x$H (was $was), with $(count " -> xdg_toplevel@[0-9]*\.unset_$state()") unset_$state requests"
     done
+}
+
+# A drag on the bar by 60, 40 moves the window by as much; a double click on it then leaves its
+# place, size and state as they are.
+drag_and_double_click() {  # title
+    local title=$1 x0=$X y0=$Y size="${W}x$H" asked deadline=$((SECONDS + 20))
+    xdotool mousemove $((X + 100)) $((Y - 9)) sleep 0.2 mousedown 1 sleep 0.2 mousemove $((X + 130)) $((Y + 11)) \
+        sleep 0.2 mousemove $((X + 160)) $((Y + 31)) sleep 0.2 mouseup 1
+    while :; do
+        wait_window "$title"
+        [ "$X $Y ${W}x$H" = "$((x0 + 60)) $((y0 + 40)) $size" ] && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "a drag on the bar of '$title' by 60, 40 left it at $X $Y ${W}x$H (was $x0 $y0 $size)"
+        sleep 0.2
+    done
+    echo "ok: '$title': a drag on its bar moved it from $x0 $y0 to $X $Y"
+    asked=$(count ' -> xdg_toplevel@[0-9]*\.set_\(maximized\|fullscreen\)')
+    xdotool mousemove $((X + 100)) $((Y - 9)) sleep 0.2 click --repeat 2 --delay 80 1 sleep 1
+    kill -0 "$game_pid" 2>/dev/null || fail "a double click on the bar of '$title' ended the program"
+    wait_window "$title"
+    [ "$X $Y ${W}x$H" = "$((x0 + 60)) $((y0 + 40)) $size" ] ||
+        fail "after a double click on the bar of '$title' it is at $X $Y ${W}x$H"
+    [ "$(count ' -> xdg_toplevel@[0-9]*\.set_\(maximized\|fullscreen\)')" -eq "$asked" ] ||
+        fail "a double click on the bar of '$title' asked for a larger state"
+    echo "ok: '$title': a double click on its bar changed nothing"
 }
 
 wait_window Codefuse
@@ -118,6 +161,7 @@ gx=$X
 gy=$Y
 [ "${W}x$H" = 486x424 ] || fail "the game window is ${W}x$H, expected 486x424"
 grep -q 'set_app_id("io.github.codefuse.Codefuse")' "$work/game.err" || fail "no app id announced"
+grep -q 'zxdg_decoration_manager_v1' "$work/game.err" && fail "weston offered a decoration manager: the test needs one without"
 peg_x() { echo $((gx + 2 * (25 + 13 * $1) + 11)); }
 peg_y=$((gy + 2 * 37 + 11))
 wait_pixel $((gx + 2 * 13 + 12)) $((gy + 2 * 188 + 12)) '#FF0000' || fail "the window was never painted"
@@ -127,47 +171,72 @@ xdotool mousemove $((gx + 2 * (13 + 16 * 3) + 12)) $((gy + 2 * 188 + 12)) sleep 
 wait_pixel "$(peg_x 0)" "$peg_y" '#0000FF' || fail "a click on the blue button placed no blue peg"
 xdotool key 2
 wait_pixel "$(peg_x 1)" "$peg_y" '#FFFF00' || fail "the key 2 placed no yellow peg"
+check_bar Codefuse
 
-# Each dialog, from its button's Alt key: a child of the game window, closed by Escape.
-for dialog in "d Difficulty" "s Settings" "a About Codefuse"; do
-    read -r key title <<<"$dialog"
+# Each dialog, from its button's Alt key: a child of the game window with the program's bar,
+# closed by its close button or by Escape.
+for dialog in "d close Difficulty" "s Escape Settings" "a close About Codefuse"; do
+    read -r key how title <<<"$dialog"
     parents=$(count '.set_parent(xdg_toplevel@')
     # The keyboard to the game window (a click on the "Time" box, which does nothing).
     xdotool mousemove $((gx + 300)) $((gy + 200)) sleep 0.2 click 1 sleep 0.2 key "alt+$key"
     wait_window "$title"
     [ "$(count '.set_parent(xdg_toplevel@')" -gt "$parents" ] || fail "'$title' did not open as a child window"
+    check_bar "$title"
     if [ "$title" = Settings ]; then
-        maximize_button "$title"
+        drag_and_double_click "$title"
+        compositor_key "$title" super+shift+m maximized
         xdotool mousemove $((X + 20)) $((Y + 20)) sleep 0.2 click 1  # the keyboard back on it
     fi
-    xdotool key Escape
+    if [ "$how" = close ]; then close_button "$title"; how="its close button"; else xdotool key Escape; fi
     wait_gone "$title"
-    echo "ok: '$title' opened as a child window and closed with Escape"
+    echo "ok: '$title' opened as a child window and closed with $how"
 done
 
-# The game window's maximize button.
+# The game window: a drag and a double click on its bar, and weston's maximize and full-screen
+# keys, with the game kept as it was.
 wait_window Codefuse
-maximize_button Codefuse
+drag_and_double_click Codefuse
 gx=$X
 gy=$Y
-wait_pixel "$(peg_x 1)" "$peg_y" '#FFFF00' || fail "the game lost its pegs after the maximize button"
-# A double click on the title: the window stays as it is.
-xdotool mousemove $((gx + 150)) $((gy - 15)) sleep 0.2 click --repeat 2 --delay 80 1 sleep 1
-kill -0 "$game_pid" 2>/dev/null || fail "a double click on the title ended the program"
-wait_window Codefuse
-[ "${W}x$H" = 486x424 ] || fail "after a double click on the title the window is ${W}x$H"
-echo "ok: the maximize button and a double click on the title leave the game running at 486x424"
+peg_y=$((gy + 2 * 37 + 11))
+xdotool mousemove $((gx + 300)) $((gy + 200)) sleep 0.2 click 1
+compositor_key Codefuse super+shift+m maximized
+compositor_key Codefuse super+shift+f fullscreen
+wait_pixel "$(peg_x 1)" "$peg_y" '#FFFF00' || fail "the game lost its pegs after weston's maximize and full-screen keys"
+echo "ok: weston's maximize and full-screen keys leave the game running at 486x424"
 
-# E&xit by its Alt key.
-xdotool mousemove $((gx + 300)) $((gy + 200)) sleep 0.2 click 1 key alt+x
-for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
+# A message box has the bar too: settings that cannot be written (a folder in the file's place)
+# are reported in one once the Settings dialog is confirmed and gone; its close button answers it.
+rm -f "$work/config/codefuse.ini"
+mkdir "$work/config/codefuse.ini"
+xdotool mousemove $((gx + 300)) $((gy + 200)) sleep 0.2 click 1 sleep 0.2 key alt+s
+wait_window Settings
+xdotool key Return
+wait_window codefuse
+check_bar codefuse
+close_button codefuse
+wait_gone codefuse
+echo "ok: the message box had the program's bar and closed with its close button"
+wait_gone Settings
+rmdir "$work/config/codefuse.ini"
+printf '[Codefuse]\nNumberOfGuesses=12\nDuplicates=0\nSound Effects=0\nTimeLimit=15\n' >"$work/config/codefuse.ini"
+
+# The game window's close button ends the program as its Exit button does.
+wait_window Codefuse
+close_button Codefuse
+closed=$SECONDS
+while kill -0 "$game_pid" 2>/dev/null; do
+    if [ $((SECONDS - closed)) -ge 30 ]; then
+        # Where it is stuck, for the report.
+        if command -v gdb >/dev/null; then gdb -p "$game_pid" -batch -ex "thread apply all bt" 2>/dev/null | grep '^#' >&2; fi
+        fail "the program still runs 30 s after the close button of its window"
+    fi
     sleep 0.1
 done
-kill -0 "$game_pid" 2>/dev/null && fail "the program still runs after Alt+X"
 status=0
 wait "$game_pid" || status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 if grep -v '^\[ *[0-9.]*\] ' "$work/game.err" | grep -q .; then fail "standard error is not clean"; fi
-echo "PASS: native on weston with a seat: pegs by click and key, dialogs as children, maximize harmless, exit 0, clean stderr"
+echo "PASS: native on weston with a seat: pegs by click and key, the program's own title bars, dialogs as children, maximize harmless, exit 0, clean stderr"

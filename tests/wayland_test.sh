@@ -4,7 +4,9 @@
 # socket), with nothing set but the compositor's socket: it starts natively with its app id, and
 # at output scales 1 and 2, with and without CODEFUSE_SCALE, its window is 486k x 424k device
 # pixels for the whole scale k it must have, every art pixel and frame line of the scale-1 window
-# an exact k x k block, and nothing on standard error but the protocol trace it was asked for.
+# an exact k x k block, the title bar the program draws itself (weston draws none) k times its
+# scale-1 height with the whole title and only a close button, crisp, and nothing on standard
+# error but the protocol trace it was asked for.
 # Usage: wayland_test.sh <path to codefuse>
 set -euo pipefail
 
@@ -43,6 +45,8 @@ printf '[Codefuse]\nNumberOfGuesses=12\nDuplicates=0\nSound Effects=0\nTimeLimit
 # Scale-1 pixels of the window that hold no text: the colour buttons with the bottom-left corner
 # of the "Control Panel" frame, and the two column headers.
 areas=("0 360 240 64" "160 30 60 30")
+# The program's own title bar above the client area: its close button and the bar's right end.
+bar_areas=("468 -18 18 18")
 # Colour button 0 (red) at (13, 188) dialog units: its disc's centre in scale-1 pixels.
 red_x=38
 red_y=388
@@ -64,7 +68,7 @@ for c in "${cases[@]}"; do
 
     geometry=
     deadline=$((SECONDS + 30))
-    until geometry=$(toplevel_geometry Codefuse) && [ -n "$geometry" ]; do
+    until geometry=$(toplevel_geometry Codefuse $((18 * k / output))) && [ -n "$geometry" ]; do
         kill -0 "$game_pid" 2>/dev/null || fail "$name: the program ended before its window showed"
         [ "$SECONDS" -lt "$deadline" ] || fail "$name: no top-level window 'Codefuse' of io.github.codefuse.Codefuse"
         sleep 0.2
@@ -94,7 +98,9 @@ for c in "${cases[@]}"; do
         rx=$sx
         ry=$sy
     fi
-    for area in "${areas[@]}"; do
+    bar=$($shotcheck titlebar "$work/shot.png" "$sx" "$sy" $((486 * k)) "$k" Codefuse) ||
+        fail "$name: the title bar: $bar"
+    for area in "${areas[@]}" "${bar_areas[@]}"; do
         # shellcheck disable=SC2086
         out=$($shotcheck blocks "$work/ref.png" "$rx" "$ry" "$work/shot.png" "$sx" "$sy" "$k" $area) ||
             fail "$name: the area $area is not the scale-1 window in ${k}x$k blocks: $out"
@@ -105,6 +111,6 @@ for c in "${cases[@]}"; do
     wait "$game_pid" 2>/dev/null || true
     game_pid=
     stop_weston
-    echo "ok: $name: native, ${w}x$h logical = $((486 * k))x$((424 * k)) device pixels, crisp ${k}x$k blocks, clean stderr"
+    echo "ok: $name: native, ${w}x$h logical = $((486 * k))x$((424 * k)) device pixels, crisp ${k}x$k blocks, $bar, clean stderr"
 done
-echo "PASS: native Wayland starts at every output scale and CODEFUSE_SCALE, whole and crisp"
+echo "PASS: native Wayland starts at every output scale and CODEFUSE_SCALE, whole and crisp, with the program's own title bar"

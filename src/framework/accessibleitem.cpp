@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "framework/accessibleitem.h"
 
+#include "framework/titlebar.h"
+
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -203,7 +205,7 @@ QRect CAccessibleItem::ScreenRect() const
     QWidget* dialog = Dialog();
     if (!dialog || m_area.isEmpty())
         return {};
-    return QRect(dialog->mapToGlobal(m_area.topLeft()), m_area.size());
+    return QRect(dialog->mapToGlobal(m_area.topLeft() + clientOrigin(dialog)), m_area.size());
 }
 
 void CAccessibleItem::AnnounceCreated()

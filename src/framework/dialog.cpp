@@ -3,6 +3,7 @@
 
 #include "framework/application.h"
 #include "framework/templatebuilder.h"
+#include "framework/titlebar.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -24,7 +25,7 @@ CDialog::CDialog(const DlgTemplate& tmpl, QWidget* parent)
               (tmpl.style & WS_MINIMIZEBOX) ? Qt::Window : Qt::Dialog)
     , m_template(tmpl)
     , m_explicitParent(parent != nullptr)
-    , m_surface([this](const QRegion& area) { update(area); })
+    , m_surface([this](const QRegion& area) { update(area.translated(m_clientOrigin)); })
 {
     setupApplication();
 
@@ -40,11 +41,26 @@ CDialog::CDialog(const DlgTemplate& tmpl, QWidget* parent)
     setFont(dialogFont());
     setPalette(dialogPalette(palette()));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(dialogUnitsToPixels(0, 0, tmpl.cx, tmpl.cy).size());
+    const QSize client = dialogUnitsToPixels(0, 0, tmpl.cx, tmpl.cy).size();
 
     m_controls = BuildControls(m_template, this, [this](int id, int code) { OnCommand(id, code); });
     m_tabStops = std::move(m_controls.tabStops);
     m_defId = m_controls.defaultId;
+
+    // Made after the controls, so that they keep their places among the window's children.
+    setFixedSize(client);
+    m_clientOrigin = QPoint(0, addOwnTitleBar(this));
+    setFixedSize(client + QSize(0, m_clientOrigin.y()));
+    if (!m_clientOrigin.isNull()) {
+        for (QWidget* w : m_controls.made)
+            if (w)
+                w->move(w->pos() + m_clientOrigin);
+    }
+}
+
+QRect CDialog::ClientRect() const
+{
+    return QRect(QPoint(0, 0), size() - QSize(0, m_clientOrigin.y()));
 }
 
 CDialog::~CDialog()
@@ -86,7 +102,7 @@ void CDialog::setVisible(bool visible)
         }
         noteDialogShown(this);
         // A window that appears is painted whole, as it was never shown before.
-        m_surface.WindowShown(rect());
+        m_surface.WindowShown(ClientRect());
     } else if (!visible) {
         noteDialogGone(this);
     }
@@ -173,7 +189,10 @@ QWidget* CDialog::GetDlgItem(int id) const
     if (anchor == m_controls.anchors.end())
         return nullptr;
     // Asked for as a control (a text to show, an accessible name): it becomes one now.
-    return BuildAnchorControl(m_template, anchor->second, const_cast<CDialog*>(this), m_controls);
+    QWidget* made = BuildAnchorControl(m_template, anchor->second, const_cast<CDialog*>(this), m_controls);
+    if (made)
+        made->move(made->pos() + m_clientOrigin);
+    return made;
 }
 
 void CDialog::SetDlgItemText(int id, const QString& text)
@@ -215,7 +234,7 @@ bool CDialog::FindControlRect(int id, QRect& rect) const
     if (id == IDC_STATIC)
         return false;
     if (const auto it = m_controls.byId.find(id); it != m_controls.byId.end()) {
-        rect = it->second->geometry();
+        rect = it->second->geometry().translated(-m_clientOrigin);
         return true;
     }
     const auto anchor = m_controls.anchors.find(id);

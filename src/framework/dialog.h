@@ -159,6 +159,9 @@ protected:
 private:
     void ResolveOwner();
     void EnsureSurface();
+    // The client area, in the window's own coordinates less clientOrigin: below the program's
+    // own title bar where it draws one (titlebar.h), else the whole window.
+    QRect ClientRect() const;
     QWidget* FirstTabStop() const;
 
     DlgTemplate m_template;
@@ -171,6 +174,7 @@ private:
     std::map<std::pair<int, int>, Handler> m_handlers;
     std::map<int, QTimer*> m_timers;  // children of the dialog
     RetainedSurface m_surface;
+    QPoint m_clientOrigin;  // where the client area starts in the window
 };
 
 } // namespace fw

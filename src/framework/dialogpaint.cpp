@@ -30,7 +30,7 @@ void DrawBitmapAt(CWnd* wnd, int anchorId, int bitmapId)
 void CDialog::EnsureSurface()
 {
     const int scale = std::max(1, static_cast<int>(std::lround(devicePixelRatioF())));
-    m_surface.Fit(size(), scale, dialogBkColor());
+    m_surface.Fit(ClientRect().size(), scale, dialogBkColor());
 }
 
 const QImage& CDialog::Surface()
@@ -41,7 +41,7 @@ const QImage& CDialog::Surface()
 
 void CDialog::Invalidate(bool erase)
 {
-    InvalidateRect(rect(), erase);
+    InvalidateRect(ClientRect(), erase);
 }
 
 void CDialog::InvalidateRect(const QRect& r, bool erase)
@@ -80,7 +80,8 @@ void CDialog::OnPaint()
 
 void CDialog::paintEvent(QPaintEvent* event)
 {
-    const QRegion region = event->region();
+    // The surface is the client area's; a title bar of the program's own paints itself above it.
+    const QRegion region = event->region().translated(-m_clientOrigin) & ClientRect();
     // Set first: a surface made here needs no paint of its own after this one.
     m_surface.BeginPaint();
     EnsureSurface();
@@ -93,6 +94,7 @@ void CDialog::paintEvent(QPaintEvent* event)
     }
     m_surface.EndPaint(region);
     QPainter painter(this);
+    painter.translate(m_clientOrigin);
     m_surface.Show(painter, region);
 }
 

@@ -4,6 +4,7 @@
 #include "framework/application.h"
 #include "framework/dialogtemplate.h"
 #include "framework/opendialogs.h"
+#include "framework/titlebar.h"
 
 #include <QMessageBox>
 
@@ -53,6 +54,13 @@ int AfxMessageBox(const QString& text, unsigned flags)
     box.setDefaultButton(choices.front().button);
     if (choices.size() == 1)
         box.setEscapeButton(choices.front().button);
+
+    // The box lays itself out in its contents rectangle: its own title bar goes above that.
+    if (const int top = addOwnTitleBar(&box)) {
+        QMargins margins = box.contentsMargins();
+        margins.setTop(margins.top() + top);
+        box.setContentsMargins(margins);
+    }
 
     if (s_answerer) {
         box.show();

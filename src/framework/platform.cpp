@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -90,6 +92,16 @@ Attempt tryX11(const DisplayProbe& probe)
     return a;
 }
 
+// Where the compositor offers no decoration manager, nothing draws a title bar but the client.
+// A socket handed over as WAYLAND_SOCKET is not probed: a connection would take it from Qt.
+bool compositorDrawsNoTitleBars(const DisplayProbe& probe)
+{
+    if (!probe.waylandGlobals || !probe.env("WAYLAND_SOCKET").isEmpty())
+        return false;
+    const QList<QByteArray> globals = probe.waylandGlobals(probe.env("WAYLAND_DISPLAY"));
+    return !globals.isEmpty() && !globals.contains("zxdg_decoration_manager_v1");
+}
+
 DisplayChoice failure(const std::vector<Attempt>& attempts)
 {
     std::string text = "cannot open a window: ";
@@ -151,6 +163,61 @@ bool xcbConnects(const QByteArray& display, std::string& why)
     return answered.get();
 }
 
+// The compositor's globals, through libwayland-client, which Qt's Wayland plugin uses too; loaded,
+// not linked, as libxcb is. A compositor that never answers is given up as an X server is.
+QList<QByteArray> listWaylandGlobals(const QByteArray& socket)
+{
+    using Connect = void* (*)(const char*);
+    using Disconnect = void (*)(void*);
+    using Roundtrip = int (*)(void*);
+    using MarshalConstructor = void* (*)(void*, std::uint32_t, const void*, ...);
+    using AddListener = int (*)(void*, void (**)(), void*);
+    using Destroy = void (*)(void*);
+    struct RegistryListener {
+        void (*global)(void* data, void* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+        void (*globalRemove)(void* data, void* registry, std::uint32_t name);
+    };
+    constexpr std::uint32_t kGetRegistry = 1;  // wl_display.get_registry
+
+    void* lib = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
+        return {};
+    auto connect = reinterpret_cast<Connect>(dlsym(lib, "wl_display_connect"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(lib, "wl_display_disconnect"));
+    auto roundtrip = reinterpret_cast<Roundtrip>(dlsym(lib, "wl_display_roundtrip"));
+    auto marshal = reinterpret_cast<MarshalConstructor>(dlsym(lib, "wl_proxy_marshal_constructor"));
+    auto addListener = reinterpret_cast<AddListener>(dlsym(lib, "wl_proxy_add_listener"));
+    auto destroy = reinterpret_cast<Destroy>(dlsym(lib, "wl_proxy_destroy"));
+    const void* registryInterface = dlsym(lib, "wl_registry_interface");
+    if (!connect || !disconnect || !roundtrip || !marshal || !addListener || !destroy || !registryInterface)
+        return {};
+
+    auto result = std::make_shared<std::promise<QList<QByteArray>>>();
+    std::future<QList<QByteArray>> listed = result->get_future();
+    std::thread([=] {
+        QList<QByteArray> names;
+        void* display = connect(socket.isEmpty() ? nullptr : socket.constData());
+        if (display) {
+            static const RegistryListener listener{
+                [](void* data, void*, std::uint32_t, const char* interface, std::uint32_t) {
+                    static_cast<QList<QByteArray>*>(data)->append(QByteArray(interface));
+                },
+                [](void*, void*, std::uint32_t) {}};
+            if (void* registry = marshal(display, kGetRegistry, registryInterface, nullptr)) {
+                addListener(registry, reinterpret_cast<void (**)()>(const_cast<RegistryListener*>(&listener)), &names);
+                if (roundtrip(display) < 0)
+                    names.clear();
+                destroy(registry);
+            }
+            disconnect(display);
+        }
+        result->set_value(names);
+    }).detach();
+    if (listed.wait_for(kX11Patience) != std::future_status::ready)
+        return {};
+    return listed.get();
+}
+
 bool pluginInstalled(const QByteArray& name)
 {
     QStringList dirs{QLibraryInfo::path(QLibraryInfo::PluginsPath)};
@@ -166,6 +233,7 @@ bool pluginInstalled(const QByteArray& name)
 }
 
 std::string s_display;  // the display chosen, for the fatal-error line
+bool s_ownTitleBars = false;
 
 QtMessageHandler s_previousHandler = nullptr;
 
@@ -203,7 +271,7 @@ DisplayChoice chooseDisplay(const DisplayProbe& probe)
             else
                 return {requested, {}, {}};
             if (attempts.back().usable)
-                return {name, {}, {}};
+                return {name, {}, {}, name.startsWith("wayland") && compositorDrawsNoTitleBars(probe)};
         }
         return failure(attempts);
     }
@@ -214,7 +282,7 @@ DisplayChoice chooseDisplay(const DisplayProbe& probe)
     if (waylandSession) {
         attempts.push_back(tryWayland(probe));
         if (attempts.back().usable)
-            return {"wayland", {}, {}};
+            return {"wayland", {}, {}, compositorDrawsNoTitleBars(probe)};
     }
     attempts.push_back(tryX11(probe));
     if (attempts.back().usable) {
@@ -240,6 +308,7 @@ DisplayProbe systemDisplayProbe()
         return !runtime.isEmpty() && socketAnswers(runtime + '/' + name);
     };
     probe.x11Answers = xcbConnects;
+    probe.waylandGlobals = listWaylandGlobals;
     return probe;
 }
 
@@ -253,6 +322,7 @@ bool selectDisplay()
     if (!choice.note.empty())
         std::fprintf(stderr, "codefuse: %s\n", choice.note.c_str());
     qputenv("QT_QPA_PLATFORM", choice.platform);
+    s_ownTitleBars = choice.ownTitleBars;
     if (choice.platform.startsWith("wayland")) {
         const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
         s_display = "the Wayland display " + quoted(socket.isEmpty() ? QByteArray("wayland-0") : socket);
@@ -263,6 +333,9 @@ bool selectDisplay()
     }
     return true;
 }
+
+bool drawsOwnTitleBars() { return s_ownTitleBars; }
+void setDrawsOwnTitleBars(bool own) { s_ownTitleBars = own; }
 
 PlatformStartGuard::PlatformStartGuard()
 {
@@ -299,6 +372,17 @@ protected:
         } else if (event->type() == QEvent::Resize) {
             if (auto* window = qobject_cast<QWindow*>(watched))
                 restoreLimitWhenNormal(window);
+        } else if ((event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest) && held(watched)) {
+            QWindow* window = windowOf(watched);
+            if (event->type() == QEvent::Expose && !(window->windowStates() & kLarge)) {
+                // The compositor has applied the normal state again: drawing may go on.
+                release(window);
+                return false;
+            }
+            // Kept for when the window is back at its size (an expose comes with that anyway).
+            if (event->type() == QEvent::UpdateRequest)
+                watched->setProperty(kHeldUpdate, true);
+            return true;
         } else if (event->type() == QEvent::UpdateRequest) {
             // Below the window system's own scale (CODEFUSE_SCALE=1 on a 2x Wayland output) Qt
             // maps a repainted area to the surface in halves, and the edge rows of a small area
@@ -317,7 +401,44 @@ private:
     static constexpr char kWatched[] = "codefuseFixedSizeWatched";
     static constexpr char kFixed[] = "codefuseFixedSize";
 
+    static constexpr char kHolding[] = "codefuseHolding";
+    static constexpr char kHeldUpdate[] = "codefuseHeldUpdate";
+
     static bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+    // A compositor that maximizes a window on its own (a key of its own) tells the program only
+    // once it expects the larger size, and Qt has then kept the window at its limit: a frame
+    // drawn before the compositor has applied the normal state again would be at the wrong size
+    // for the state, which ends the connection. Until then (the expose that comes with the
+    // normal state), the window draws nothing.
+    static QWindow* windowOf(QObject* object)
+    {
+        if (auto* window = qobject_cast<QWindow*>(object))
+            return window;
+        auto* widget = qobject_cast<QWidget*>(object);
+        return widget && widget->isWindow() ? widget->windowHandle() : nullptr;
+    }
+
+    static bool held(QObject* object)
+    {
+        QWindow* window = windowOf(object);
+        return window && window->property(kHolding).toBool();
+    }
+
+    static void release(QWindow* window)
+    {
+        window->setProperty(kHolding, QVariant());
+        QList<QObject*> objects{window};
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window)
+                objects << widget;
+        for (QObject* object : objects) {
+            if (object->property(kHeldUpdate).toBool()) {
+                object->setProperty(kHeldUpdate, QVariant());
+                QCoreApplication::postEvent(object, new QEvent(QEvent::UpdateRequest));
+            }
+        }
+    }
 
     static void stateChanged(QWindow* window)
     {
@@ -334,11 +455,15 @@ private:
                 window->setMaximumSize(QSize(16777215, 16777215));  // no limit, QWindow's default
                 QPointer<QWindow> guard(window);
                 QTimer::singleShot(kCompositorPatienceMs, window, [guard] {
+                    if (guard && held(guard))
+                        release(guard);
                     if (guard)
                         restoreLimitWhenNormal(guard, true);
                 });
             }
         }
+        if (window->property(kFixed).toSize().isValid())
+            window->setProperty(kHolding, true);
         // Undone once this change has been handled: a request is answered by the compositor
         // first, and only a state it has applied can be taken back.
         QPointer<QWindow> guard(window);

@@ -7,6 +7,7 @@
 // none does, so a missing display or a missing platform plugin is a clear one-line error.
 
 #include <QByteArray>
+#include <QList>
 
 #include <functional>
 #include <string>
@@ -24,12 +25,18 @@ struct DisplayProbe {
     std::function<bool(const QByteArray&)> waylandAnswers;
     // Whether the X server named by DISPLAY answers; sets why when it does not.
     std::function<bool(const QByteArray&, std::string& why)> x11Answers;
+    // The interface names of the globals the compositor on that socket offers; empty when they
+    // cannot be listed. Asked only once Wayland is chosen; may be left unset.
+    std::function<QList<QByteArray>(const QByteArray&)> waylandGlobals;
 };
 
 struct DisplayChoice {
     QByteArray platform;  // the QT_QPA_PLATFORM to start with; empty when none can work
     std::string error;    // one line for standard error when no platform can work
     std::string note;     // one line worth telling when the choice is not the desktop's own
+    // On Wayland, when the compositor is known to draw no title bars (it offers no
+    // zxdg_decoration_manager_v1): the program's fixed-size windows then draw their own.
+    bool ownTitleBars = false;
 };
 
 DisplayChoice chooseDisplay(const DisplayProbe& probe);
@@ -41,6 +48,11 @@ DisplayProbe systemDisplayProbe();
 // Chooses, sets QT_QPA_PLATFORM and returns true; or prints the error line and returns false.
 // Call before the QApplication is made.
 bool selectDisplay();
+
+// Whether the program's fixed-size windows draw their own title bar (see ownTitleBars above), as
+// selectDisplay found out; tests set it.
+bool drawsOwnTitleBars();
+void setDrawsOwnTitleBars(bool own);
 
 // While it lives, a fatal Qt error (as when the display goes away while the
 // application object is being made) prints one line naming the display and ends the process
@@ -54,11 +66,11 @@ public:
 };
 
 // A window of fixed size (minimum size = maximum size) is never maximized or made full screen:
-// a request from anywhere (a title bar's button, a window manager's key, another program) is
-// undone and the window stays at its size. Qt's own title bar on Wayland offers maximize to every
-// window, and a compositor that then insists on its maximized size would end the connection;
-// so, on Wayland only, the window accepts that size for the moment the state lasts, and takes
-// its own size back with the normal state. Installed once by setupApplication().
+// a request from anywhere (a title bar's button, a window manager's or compositor's key, another
+// program) is undone and the window stays at its size. On Wayland a compositor that sees a frame
+// of the wrong size for the state it set ends the connection; so there the window accepts the
+// larger size for the moment the state lasts, draws nothing until the compositor has applied the
+// normal state again, and takes its own size back with it. Installed once by setupApplication().
 void keepFixedSizeWindowsUnmaximized();
 
 } // namespace fw

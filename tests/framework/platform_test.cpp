@@ -87,6 +87,57 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Desktops, ChooseDisplay, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// Whether the program draws its own title bars: only on Wayland, and only where the compositor
+// is known to offer no decoration manager (which would draw them itself).
+TEST(OwnTitleBars, whereAWaylandCompositorListsNoDecorationManager)
+{
+    const QList<QByteArray> bare{"wl_compositor", "wl_shm", "wl_seat", "xdg_wm_base", "wl_output"};
+    const QList<QByteArray> decorating = bare + QList<QByteArray>{"zxdg_decoration_manager_v1"};
+    struct OwnCase {
+        const char* name;
+        std::map<std::string, std::string> env;
+        bool compositorAnswers;
+        QList<QByteArray> globals;  // as listed on the socket
+        bool own;
+    };
+    const OwnCase cases[] = {
+        {"compositorWithoutManager", {{"WAYLAND_DISPLAY", "wayland-1"}}, true, bare, true},
+        {"compositorWithManager", {{"WAYLAND_DISPLAY", "wayland-1"}}, true, decorating, false},
+        {"globalsNotListed", {{"WAYLAND_DISPLAY", "wayland-1"}}, true, {}, false},
+        {"waylandAskedFor", {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-1"}}, true, bare, true},
+        {"handedOverSocketIsNotProbed", {{"WAYLAND_SOCKET", "5"}}, false, bare, false},
+        {"x11", {{"DISPLAY", ":0"}}, false, bare, false},
+        {"x11AskedForOnWayland", {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", ":0"}}, true, bare, false},
+    };
+    for (const OwnCase& c : cases) {
+        QByteArray probedSocket = "(not probed)";
+        fw::DisplayProbe probe;
+        probe.env = [&c](const char* name) {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? QByteArray() : QByteArray::fromStdString(it->second);
+        };
+        probe.hasPlugin = [](const QByteArray&) { return true; };
+        probe.waylandAnswers = [&c](const QByteArray&) { return c.compositorAnswers; };
+        probe.x11Answers = [](const QByteArray&, std::string&) { return true; };
+        probe.waylandGlobals = [&c, &probedSocket](const QByteArray& socket) {
+            probedSocket = socket;
+            return c.globals;
+        };
+        const fw::DisplayChoice choice = fw::chooseDisplay(probe);
+        EXPECT_EQ(choice.ownTitleBars, c.own) << c.name;
+        if (c.own) {
+            EXPECT_EQ(probedSocket.toStdString(), "wayland-1") << c.name;
+        }
+    }
+    // A probe without a way to list globals never draws its own bars.
+    fw::DisplayProbe probe;
+    probe.env = [](const char* name) { return QByteArray(name) == "WAYLAND_DISPLAY" ? QByteArray("w") : QByteArray(); };
+    probe.hasPlugin = [](const QByteArray&) { return true; };
+    probe.waylandAnswers = [](const QByteArray&) { return true; };
+    probe.x11Answers = [](const QByteArray&, std::string&) { return false; };
+    EXPECT_FALSE(fw::chooseDisplay(probe).ownTitleBars);
+}
+
 TEST(WholeScale, isTheNearestWholeNumberHalvesUpNeverBelowOne)
 {
     const std::pair<double, int> cases[] = {{0.5, 1}, {1.0, 1}, {1.25, 1}, {1.49, 1}, {1.5, 2},  {1.75, 2},

@@ -54,10 +54,13 @@ std::uint32_t le(const uchar* p, int bytes)
 // The build's own kind of bitmap, an uncompressed 4-bit BMP stored as it is, read straight
 // from the resource's bytes: a general image reader costs tens of times more per picture, and
 // the board and the buttons need 27 at start. Anything else is left to the reader.
-QImage ReadFourBitBmp(const QString& path)
+// A path that names no resource at all sets missing: no reader would find anything there (a
+// bitmap button asks for its focus and disabled pictures, which most buttons lack).
+QImage ReadFourBitBmp(const QString& path, bool& missing)
 {
     const QResource resource(path);
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+    missing = !resource.isValid();
+    if (missing || resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
     const uchar* data = resource.data();
     const qint64 size = resource.size();
@@ -93,7 +96,8 @@ QImage DecodeBitmap(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    if (QImage image = ReadFourBitBmp(path); !image.isNull())
+    bool missing = false;
+    if (QImage image = ReadFourBitBmp(path, missing); !image.isNull() || missing)
         return image;
     const QImage image = Decode(path, "bmp");
     return image.isNull() ? image : image.convertToFormat(kPictureFormat);

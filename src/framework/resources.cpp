@@ -85,8 +85,13 @@ QImage ReadFourBitBmp(const QString& path, bool& missing)
     for (int y = 0; y < height; ++y) {
         const uchar* row = data + offset + stride * (height - 1 - y);  // bottom-up
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            out[x] = palette[(x % 2 ? row[x / 2] : row[x / 2] >> 4) & 0xF];
+        // Two pixels a byte, the left one in the high half.
+        for (int x = 0; x + 1 < width; x += 2, ++row) {
+            out[x] = palette[*row >> 4];
+            out[x + 1] = palette[*row & 0xF];
+        }
+        if (width % 2)
+            out[width - 1] = palette[*row >> 4];
     }
     return image;
 }

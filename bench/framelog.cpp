@@ -15,6 +15,10 @@
 //                            than the one before, from a fixed date, and the steady clock
 //                            follows the same count, so every run shows the same digits on
 //                            every tick
+//   CODEFUSE_FIXED_RANDOM=1  arc4random_buf, which the XML parser under the font configuration
+//                            calls for its hash salt, gives the same bytes in every run: with
+//                            a salt of its own each run its tables collide differently, and
+//                            the count of the whole start moves by about 0.1 %
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -28,6 +32,7 @@
 #endif
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -202,6 +207,24 @@ time_t time(time_t* out)
     if (out)
         *out = now;
     return now;
+}
+
+void arc4random_buf(void* buffer, std::size_t size) noexcept
+{
+    static const auto real = reinterpret_cast<void (*)(void*, std::size_t)>(::dlsym(RTLD_NEXT, "arc4random_buf"));
+    static const bool fixed = envNumber("CODEFUSE_FIXED_RANDOM", 0) != 0;
+    if (!fixed) {
+        real(buffer, size);
+        return;
+    }
+    // A fixed sequence (64-bit linear congruential steps), the same from run to run.
+    static std::uint64_t state = 0x2545f4914f6cdd1dULL;
+    const std::lock_guard lock(g_mutex);
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    for (std::size_t i = 0; i < size; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        bytes[i] = static_cast<unsigned char>(state >> 56);
+    }
 }
 
 } // extern "C"

@@ -5,7 +5,7 @@
 # Usage: bench/run.sh [build-dir]      (default: build-bench)
 # Environment: RUNS (whole-program runs of each, default 9), IDLE_SECONDS (default 20),
 # REPETITIONS (Google Benchmark repetitions, default 9), COUNT_RUNS (callgrind runs of each
-# instruction count, default 3), TICKS (idle ticks counted, default 30). BUILD_TIME=1 adds the
+# instruction count, default 5), TICKS (idle ticks counted, default 30). BUILD_TIME=1 adds the
 # clean build row (two clean builds each way, slow).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,7 @@ build=${1:-build-bench}
 runs=${RUNS:-9}
 idle_seconds=${IDLE_SECONDS:-20}
 repetitions=${REPETITIONS:-9}
-count_runs=${COUNT_RUNS:-3}
+count_runs=${COUNT_RUNS:-5}
 ticks=${TICKS:-30}
 for tool in Xvfb xdotool timeout python3 valgrind; do
     command -v "$tool" >/dev/null || { echo "run.sh: '$tool' is missing (scripts/install-deps.sh test)" >&2; exit 1; }
@@ -112,7 +112,7 @@ done
 # (the frame logger ends the program right after handing it over), and over a fixed number of
 # idle ticks after it, each tick reading a clock that the logger advances by exactly one second
 # (so every run draws the same digits). Fresh settings folder, no accessibility bus, a fixed
-# hash seed.
+# hash seed, and the same "random" bytes for the font configuration's XML parser (its hash salt).
 # count_instructions WHO first|ticks: one callgrind run; prints the count (per tick for ticks).
 count_instructions() {
     local who=$1 what=$2 program args=() knobs=()
@@ -124,7 +124,7 @@ count_instructions() {
     if [ "$what" = first ]; then knobs=(CODEFUSE_EXIT_AT_FRAME=1); else knobs=(CODEFUSE_IDLE_TICKS="12 $ticks"); fi
     rm -rf "$work/config" "$work/callgrind.out" && mkdir "$work/config"
     env -u DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 QT_HASH_SEED=0 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
-        CODEFUSE_FAKE_CLOCK=1 CODEFUSE_FRAME_AREA=$(( (frame_area[$who] + 1) / 2 )) "${knobs[@]}" \
+        CODEFUSE_FAKE_CLOCK=1 CODEFUSE_FIXED_RANDOM=1 CODEFUSE_FRAME_AREA=$(( (frame_area[$who] + 1) / 2 )) "${knobs[@]}" \
         LD_PRELOAD="$bin/codefuse_framelog.so" timeout 300 \
         valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$bin/$program" "${args[@]}" \
         >"$work/program.log" 2>&1 || { echo "run.sh: $program under callgrind failed" >&2; cat "$work/program.log" >&2; exit 1; }

@@ -124,18 +124,26 @@ public:
         const QRect frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
         const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
         painter->save();
-        QRegion clip(option->rect);
-        clip -= label;
-        painter->setClipRegion(clip);
         // Four filled one-pixel strips rather than a pen's outline: at a scale of k each strip
-        // covers exactly k device pixels, where a pen's line would straddle two logical pixels
-        // and lose half its width to the clip.
+        // covers exactly k device pixels, where a pen's line would straddle two logical pixels.
+        // Each strip leaves out the caption's box, as pieces rather than through a clip region:
+        // the painter fills plain rectangles much faster than clipped ones.
         const QColor line = option->palette.color(QPalette::WindowText);
-        painter->fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), line);
-        painter->fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), line);
-        painter->fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), line);
-        painter->fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), line);
-        painter->setClipping(false);
+        const QRect strips[] = {
+            {frame.left(), frame.top(), frame.width(), 1},
+            {frame.left(), frame.bottom(), frame.width(), 1},
+            {frame.left(), frame.top(), 1, frame.height()},
+            {frame.right(), frame.top(), 1, frame.height()},
+        };
+        for (const QRect& strip : strips) {
+            const QRect inBox = strip & option->rect;
+            if (!inBox.intersects(label)) {
+                painter->fillRect(inBox, line);
+                continue;
+            }
+            for (const QRect& piece : QRegion(inBox) - label)
+                painter->fillRect(piece, line);
+        }
         drawItemText(painter, label.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
                      option->palette, option->state & State_Enabled, box->text, QPalette::WindowText);
         painter->restore();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,10 +62,11 @@ void CGroupBox::UpdateMask()
         initStyleOption(&option);
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
     }
+    // Premultiplied, a clear pixel is all zero bits: a run of them compares equal to zeros.
     const auto line = [&drawn](int y) { return reinterpret_cast<const QRgb*>(drawn.constScanLine(y)); };
-    const auto rowClear = [&line](int y, int from, int to) {
-        const QRgb* pixels = line(y);
-        return std::all_of(pixels + from, pixels + to + 1, [](QRgb p) { return qAlpha(p) == 0; });
+    const std::vector<QRgb> zeros(static_cast<std::size_t>(drawn.width()), 0);
+    const auto rowClear = [&line, &zeros](int y, int from, int to) {
+        return std::memcmp(line(y) + from, zeros.data(), std::size_t(to - from + 1) * sizeof(QRgb)) == 0;
     };
     const int w = drawn.width(), h = drawn.height();
     const int cx = w / 2, cy = h / 2;

@@ -54,10 +54,13 @@ std::uint32_t le(const uchar* p, int bytes)
 // The build's own kind of bitmap, an uncompressed 4-bit BMP stored as it is, read straight
 // from the resource's bytes: a general image reader costs tens of times more per picture, and
 // the board and the buttons need 27 at start. Anything else is left to the reader.
-QImage ReadFourBitBmp(const QString& path)
+// A path that names no resource at all sets missing: no reader would find anything there (a
+// bitmap button asks for its focus and disabled pictures, which most buttons lack).
+QImage ReadFourBitBmp(const QString& path, bool& missing)
 {
     const QResource resource(path);
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+    missing = !resource.isValid();
+    if (missing || resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
     const uchar* data = resource.data();
     const qint64 size = resource.size();
@@ -82,8 +85,13 @@ QImage ReadFourBitBmp(const QString& path)
     for (int y = 0; y < height; ++y) {
         const uchar* row = data + offset + stride * (height - 1 - y);  // bottom-up
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            out[x] = palette[(x % 2 ? row[x / 2] : row[x / 2] >> 4) & 0xF];
+        // Two pixels a byte, the left one in the high half.
+        for (int x = 0; x + 1 < width; x += 2, ++row) {
+            out[x] = palette[*row >> 4];
+            out[x + 1] = palette[*row & 0xF];
+        }
+        if (width % 2)
+            out[width - 1] = palette[*row >> 4];
     }
     return image;
 }
@@ -93,7 +101,8 @@ QImage DecodeBitmap(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    if (QImage image = ReadFourBitBmp(path); !image.isNull())
+    bool missing = false;
+    if (QImage image = ReadFourBitBmp(path, missing); !image.isNull() || missing)
         return image;
     const QImage image = Decode(path, "bmp");
     return image.isNull() ? image : image.convertToFormat(kPictureFormat);

@@ -3,12 +3,22 @@
 
 #include "framework/resources.h"
 
-#include <QColor>
+#include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace fw {
+
+namespace {
+
+// The side of a tile in device pixels, at least: big enough that showing a tile costs little
+// next to copying its pixels, small enough that a few digits keep only a few tiles.
+constexpr int kMinTile = 48;
+
+} // namespace
 
 RetainedSurface::RetainedSurface(RepaintFn repaint) : m_repaint(std::move(repaint)) {}
 
@@ -17,17 +27,68 @@ RetainedSurface::~RetainedSurface() = default;
 void RetainedSurface::Fit(const QSize& size, int scale, const QColor& background)
 {
     const QSize pixels = size * scale;
-    if (!m_image.isNull() && m_image.size() == pixels)
+    if (!m_pixels.isEmpty() && m_pixels == pixels)
         return;
-    m_painter.reset();
-    m_image = QImage(pixels, kPictureFormat);
-    m_image.setDevicePixelRatio(scale);
-    m_image.fill(background);
+    m_pixels = pixels;
+    m_scale = scale;
+    m_tile = (kMinTile + scale - 1) / scale * scale;  // a whole number of logical pixels
+    m_background = background;
+    // The pixel value the background has in the surface's format, as a fill writes it.
+    QImage one(1, 1, kPictureFormat);
+    one.fill(background);
+    m_backgroundPixel = reinterpret_cast<const QRgb*>(one.constScanLine(0))[0];
+    m_columns = (pixels.width() + m_tile - 1) / m_tile;
+    const int rows = (pixels.height() + m_tile - 1) / m_tile;
+    m_tiles.assign(std::size_t(std::max(0, m_columns * rows)), QImage());
+    m_whole = QImage();
     m_shown.clear();
     m_drawn = QRegion();
     m_invalidRegion = QRect(QPoint(0, 0), size);
     if (!m_inPaint)
         m_repaint(QRect(QPoint(0, 0), size));
+}
+
+const QImage& RetainedSurface::Image() const
+{
+    m_whole = QImage(m_pixels, kPictureFormat);
+    m_whole.setDevicePixelRatio(m_scale);
+    m_whole.fill(m_background);
+    for (int i = 0; i < int(m_tiles.size()); ++i) {
+        const QImage& tile = m_tiles[std::size_t(i)];
+        if (tile.isNull())
+            continue;
+        const QRect to = TileRect(i % m_columns, i / m_columns);
+        for (int y = 0; y < to.height(); ++y)
+            std::memcpy(m_whole.scanLine(to.top() + y) + std::size_t(to.left()) * sizeof(QRgb), tile.constScanLine(y),
+                        std::size_t(to.width()) * sizeof(QRgb));
+    }
+    return m_whole;
+}
+
+// The tiles (columns and rows) that a device area touches.
+QRect RetainedSurface::TileRange(const QRect& device) const
+{
+    const QRect area = device & QRect(QPoint(0, 0), m_pixels);
+    if (area.isEmpty())
+        return {};
+    return QRect(QPoint(area.left() / m_tile, area.top() / m_tile), QPoint(area.right() / m_tile, area.bottom() / m_tile));
+}
+
+// A tile's device pixels that lie inside the image.
+QRect RetainedSurface::TileRect(int column, int row) const
+{
+    return QRect(column * m_tile, row * m_tile, m_tile, m_tile) & QRect(QPoint(0, 0), m_pixels);
+}
+
+QImage& RetainedSurface::TileImage(int column, int row)
+{
+    QImage& tile = m_tiles[std::size_t(row * m_columns + column)];
+    if (tile.isNull()) {
+        tile = QImage(m_tile, m_tile, kPictureFormat);
+        tile.setDevicePixelRatio(m_scale);
+        tile.fill(m_background);
+    }
+    return tile;
 }
 
 void RetainedSurface::Invalidate(const QRect& area, bool erase)
@@ -36,15 +97,6 @@ void RetainedSurface::Invalidate(const QRect& area, bool erase)
         m_eraseRegion += area;
     m_invalidRegion += area;
     m_repaint(area);
-}
-
-QPainter& RetainedSurface::Painter()
-{
-    if (!m_painter) {
-        m_painter = std::make_unique<QPainter>(&m_image);
-        m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    }
-    return *m_painter;
 }
 
 void RetainedSurface::BeginDrawing()
@@ -56,7 +108,6 @@ void RetainedSurface::EndDrawing()
 {
     if (--m_drawingDepth > 0)
         return;
-    m_painter.reset();
     // Inside paint handling the paint itself shows what it covers (see EndPaint).
     if (!m_inPaint && !m_drawn.isEmpty()) {
         m_repaint(m_drawn);
@@ -67,24 +118,37 @@ void RetainedSurface::EndDrawing()
 // Each image pixel is a block of scale x scale surface pixels.
 bool RetainedSurface::Shows(const QRect& target, const QImage& image) const
 {
-    const int scale = static_cast<int>(m_image.devicePixelRatio());
+    const int scale = m_scale;
     const QRect area(target.topLeft() * scale, target.size() * scale);
-    if (image.format() != m_image.format() || !m_image.rect().contains(area))
+    if (image.format() != kPictureFormat || !QRect(QPoint(0, 0), m_pixels).contains(area))
         return false;
-    const std::size_t rowBytes = std::size_t(image.width()) * sizeof(QRgb);
-    const uchar* shownBits = m_image.constBits() + std::size_t(area.top()) * m_image.bytesPerLine();
-    const uchar* wantedBits = image.constBits();
     for (int y = 0; y < area.height(); ++y) {
-        const auto* shown = reinterpret_cast<const QRgb*>(shownBits + std::size_t(y) * m_image.bytesPerLine()) + area.left();
-        const auto* wanted = reinterpret_cast<const QRgb*>(wantedBits + std::size_t(y / scale) * image.bytesPerLine());
-        if (scale == 1) {
-            if (std::memcmp(shown, wanted, rowBytes) != 0)
-                return false;
-            continue;
-        }
-        for (int x = 0; x < area.width(); ++x) {
-            if (shown[x] != wanted[x / scale])
-                return false;
+        const int deviceY = area.top() + y;
+        const int row = deviceY / m_tile;
+        const auto* wanted = reinterpret_cast<const QRgb*>(image.constScanLine(y / scale));
+        for (int x = area.left(); x <= area.right();) {
+            const int column = x / m_tile;
+            const int end = std::min(area.right(), (column + 1) * m_tile - 1);
+            const QImage& tile = m_tiles[std::size_t(row * m_columns + column)];
+            if (tile.isNull()) {
+                for (int i = x; i <= end; ++i) {
+                    if (wanted[(i - area.left()) / scale] != m_backgroundPixel)
+                        return false;
+                }
+            } else {
+                const auto* shown = reinterpret_cast<const QRgb*>(tile.constScanLine(deviceY - row * m_tile))
+                    - column * m_tile;
+                if (scale == 1) {
+                    if (std::memcmp(shown + x, wanted + (x - area.left()), std::size_t(end - x + 1) * sizeof(QRgb)) != 0)
+                        return false;
+                } else {
+                    for (int i = x; i <= end; ++i) {
+                        if (shown[i] != wanted[(i - area.left()) / scale])
+                            return false;
+                    }
+                }
+            }
+            x = end + 1;
         }
     }
     return true;
@@ -92,26 +156,46 @@ bool RetainedSurface::Shows(const QRect& target, const QImage& image) const
 
 // A picture in the surface's own format, wholly inside it, is copied row by row, each pixel a
 // block of scale x scale: what the painter would draw, without setting one up for a few digits.
-bool RetainedSurface::Copy(const QRect& target, const QImage& image)
+// Anything else is drawn by a painter on each tile it touches.
+void RetainedSurface::Copy(const QRect& target, const QImage& image)
 {
-    const int scale = static_cast<int>(m_image.devicePixelRatio());
+    const int scale = m_scale;
     const QRect area(target.topLeft() * scale, target.size() * scale);
-    if (image.format() != m_image.format() || !m_image.rect().contains(area) || m_painter)
-        return false;
-    const int width = image.width();
-    uchar* const toBits = m_image.bits() + std::size_t(area.top()) * m_image.bytesPerLine();
-    const uchar* const fromBits = image.constBits();
-    for (int y = 0; y < area.height(); ++y) {
-        auto* to = reinterpret_cast<QRgb*>(toBits + std::size_t(y) * m_image.bytesPerLine()) + area.left();
-        const auto* from = reinterpret_cast<const QRgb*>(fromBits + std::size_t(y / scale) * image.bytesPerLine());
-        if (scale == 1) {
-            std::memcpy(to, from, std::size_t(width) * sizeof(QRgb));
-            continue;
+    const QRect range = TileRange(area);
+    if (range.isEmpty())
+        return;
+    if (image.format() != kPictureFormat || !QRect(QPoint(0, 0), m_pixels).contains(area)) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            for (int column = range.left(); column <= range.right(); ++column) {
+                QPainter painter(&TileImage(column, row));
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                painter.translate(-column * m_tile / scale, -row * m_tile / scale);
+                painter.drawImage(target, image);
+            }
         }
-        for (int x = 0; x < area.width(); ++x)
-            to[x] = from[x / scale];
+        return;
     }
-    return true;
+    const uchar* const fromBits = image.constBits();
+    const qsizetype fromRowBytes = image.bytesPerLine();
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+        for (int column = range.left(); column <= range.right(); ++column) {
+            QImage& tile = TileImage(column, row);
+            const QRect part = area & TileRect(column, row);
+            uchar* const bits = tile.bits();  // once: scanLine() would check for sharing every row
+            const qsizetype rowBytes = tile.bytesPerLine();
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto* to = reinterpret_cast<QRgb*>(bits + (y - row * m_tile) * rowBytes) - column * m_tile;
+                const auto* from = reinterpret_cast<const QRgb*>(fromBits + (y - area.top()) / scale * fromRowBytes);
+                if (scale == 1) {
+                    std::memcpy(to + part.left(), from + (part.left() - area.left()),
+                                std::size_t(part.width()) * sizeof(QRgb));
+                    continue;
+                }
+                for (int x = part.left(); x <= part.right(); ++x)
+                    to[x] = from[(x - area.left()) / scale];
+            }
+        }
+    }
 }
 
 void RetainedSurface::ForgetShown(const QRect& area)
@@ -124,9 +208,24 @@ void RetainedSurface::Erase(const QColor& background)
     if (m_eraseRegion.isEmpty())
         return;
     BeginDrawing();
-    QPainter& painter = Painter();
+    const bool plain = background == m_background;
     for (const QRect& r : m_eraseRegion) {
-        painter.fillRect(r, background);
+        const QRect range = TileRange(QRect(r.topLeft() * m_scale, r.size() * m_scale));
+        for (int row = range.top(); !range.isEmpty() && row <= range.bottom(); ++row) {
+            for (int column = range.left(); column <= range.right(); ++column) {
+                QImage& tile = m_tiles[std::size_t(row * m_columns + column)];
+                if (plain && tile.isNull())
+                    continue;
+                // A tile wholly erased to the background needs no pixels again.
+                const QRect logical(QPoint(column, row) * (m_tile / m_scale), TileRect(column, row).size() / m_scale);
+                if (plain && r.contains(logical)) {
+                    tile = QImage();
+                    continue;
+                }
+                QPainter painter(&TileImage(column, row));
+                painter.fillRect(r.translated(-logical.topLeft()), background);
+            }
+        }
         ForgetShown(r);
     }
     m_eraseRegion = QRegion();
@@ -149,8 +248,7 @@ void RetainedSurface::DrawPicture(const QPoint& topLeft, const QImage& image)
         return;
     }
     BeginDrawing();
-    if (!Copy(target, image))
-        Painter().drawImage(target, image);
+    Copy(target, image);
     ForgetShown(target);
     m_shown[at] = {target, key};
     // Inside paint handling only what the paint does not cover needs a note (a full repaint
@@ -190,14 +288,140 @@ void RetainedSurface::EndPaint(const QRegion& region)
         m_repaint(elsewhere);
 }
 
+// The image a painter draws on when the surface's pixels can go straight into it: 32-bit
+// pixels that hold ours as they are, and nothing but the scale and a whole-pixel offset between
+// logical and device pixels. The painter would copy the same pixels, after setting up a
+// blend for every rectangle.
+QImage* RetainedSurface::DirectTarget(QPainter& painter, QPoint& offset) const
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping())
+        return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        || !image->isDetached() || kPictureFormat != QImage::Format_RGB32)
+        return nullptr;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != m_scale || t.m22() != m_scale || t.dx() != std::floor(t.dx())
+        || t.dy() != std::floor(t.dy()))
+        return nullptr;
+    offset = QPoint(int(t.dx()), int(t.dy()));
+    return image;
+}
+
 void RetainedSurface::Show(QPainter& painter, const QRegion& region) const
 {
     // Only what this paint covers: a tick shows a few digits, not the whole surface.
-    const qreal scale = m_image.devicePixelRatio();
+    const int scale = m_scale;
+    const QRect logicalImage(QPoint(0, 0), m_pixels / scale);
+    QPoint offset;
+    if (QImage* target = DirectTarget(painter, offset)) {
+        // Device rectangles, within the surface, the target and the paint's own clip.
+        QRegion device;
+        for (const QRect& rect : region) {
+            const QRect r = rect & logicalImage;
+            device += QRect(r.topLeft() * scale + offset, r.size() * scale);
+        }
+        device &= QRect(QPoint(0, 0), target->size());
+        if (const QRegion clip = painter.paintEngine()->systemClip(); !clip.isEmpty())
+            device &= clip;
+        uchar* const bits = target->bits();
+        const qsizetype rowBytes = target->bytesPerLine();
+        for (const QRect& to : device) {
+            const QRect area = to.translated(-offset);
+            const QRect range = TileRange(area);
+            bool plain = false;  // some tile under the rectangle is all background
+            for (int row = range.top(); !plain && row <= range.bottom(); ++row) {
+                for (int column = range.left(); !plain && column <= range.right(); ++column)
+                    plain = m_tiles[std::size_t(row * m_columns + column)].isNull();
+            }
+            if (plain) {
+                // The background in one fill (an image over the target's own pixels fills
+                // them at the speed of a whole image), the tiles with pixels over it.
+                QImage(bits + to.top() * rowBytes + qsizetype(to.left()) * qsizetype(sizeof(QRgb)), to.width(),
+                       to.height(), rowBytes, target->format())
+                    .fill(m_backgroundPixel);
+            }
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                for (int column = range.left(); column <= range.right(); ++column) {
+                    const QImage& tile = m_tiles[std::size_t(row * m_columns + column)];
+                    if (tile.isNull())
+                        continue;
+                    const QRect part = area & TileRect(column, row);
+                    uchar* line = bits + (part.top() + offset.y()) * rowBytes
+                        + qsizetype(part.left() + offset.x()) * qsizetype(sizeof(QRgb));
+                    const std::size_t width = std::size_t(part.width());
+                    const qsizetype tileRowBytes = tile.bytesPerLine();
+                    const uchar* from = tile.constBits() + (part.top() - row * m_tile) * tileRowBytes
+                        + qsizetype(part.left() - column * m_tile) * qsizetype(sizeof(QRgb));
+                    for (int y = 0; y < part.height(); ++y, line += rowBytes, from += tileRowBytes)
+                        std::memcpy(line, from, width * sizeof(QRgb));
+                }
+            }
+        }
+        return;
+    }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : region) {
-        const QRect source(QPointF(r.topLeft() * scale).toPoint(), QSizeF(r.size() * scale).toSize());
-        painter.drawImage(r.topLeft(), m_image, source);
+    for (const QRect& rect : region) {
+        const QRect r = rect & logicalImage;
+        if (r.isEmpty())
+            continue;
+        const QRect area(r.topLeft() * scale, r.size() * scale);
+        const QRect range = TileRange(area);
+        const auto tileAt = [this](int column, int row) -> const QImage& {
+            return m_tiles[std::size_t(row * m_columns + column)];
+        };
+        if (range.width() * range.height() == 1) {
+            const QImage& tile = tileAt(range.left(), range.top());
+            if (tile.isNull())
+                painter.fillRect(r, m_background);
+            else
+                painter.drawImage(r.topLeft(), tile, area.translated(-range.left() * m_tile, -range.top() * m_tile));
+            continue;
+        }
+        if (range.width() * range.height() <= 4) {
+            // A small area across tile edges (a clock digit): put together and handed over at once.
+            QImage pieces(area.size(), kPictureFormat);
+            pieces.setDevicePixelRatio(scale);
+            uchar* const bits = pieces.bits();
+            const qsizetype rowBytes = pieces.bytesPerLine();
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                for (int column = range.left(); column <= range.right(); ++column) {
+                    const QImage& tile = tileAt(column, row);
+                    const QRect part = area & TileRect(column, row);
+                    uchar* to = bits + (part.top() - area.top()) * rowBytes
+                        + qsizetype(part.left() - area.left()) * qsizetype(sizeof(QRgb));
+                    const std::size_t width = std::size_t(part.width());
+                    if (tile.isNull()) {
+                        for (int y = 0; y < part.height(); ++y, to += rowBytes)
+                            std::fill_n(reinterpret_cast<QRgb*>(to), width, m_backgroundPixel);
+                        continue;
+                    }
+                    const qsizetype tileRowBytes = tile.bytesPerLine();
+                    const uchar* from = tile.constBits() + (part.top() - row * m_tile) * tileRowBytes
+                        + qsizetype(part.left() - column * m_tile) * qsizetype(sizeof(QRgb));
+                    for (int y = 0; y < part.height(); ++y, to += rowBytes, from += tileRowBytes)
+                        std::memcpy(to, from, width * sizeof(QRgb));
+                }
+            }
+            painter.drawImage(r.topLeft(), pieces);
+            continue;
+        }
+        // A large area (a whole paint): the background in one fill, then the tiles with pixels.
+        painter.fillRect(r, m_background);
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            for (int column = range.left(); column <= range.right(); ++column) {
+                const QImage& tile = tileAt(column, row);
+                if (tile.isNull())
+                    continue;
+                const QRect part = area & TileRect(column, row);
+                painter.drawImage(QPoint(part.topLeft() / scale), tile,
+                                  part.translated(-column * m_tile, -row * m_tile));
+            }
+        }
     }
 }
 

@@ -11,16 +11,19 @@
 // - a picture drawn where the surface already shows exactly its pixels draws nothing;
 // - what is drawn outside paint handling is shown by one repaint request per drawing group.
 // All positions are in logical pixels; the image holds scale x scale device pixels for each.
+// The image is kept in square tiles, and a tile that still shows nothing but the background it
+// was made with holds no pixels: a window that shows a few pictures on a plain background keeps
+// little more than those pictures.
 
+#include <QColor>
 #include <QImage>
 #include <QRegion>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <unordered_map>
+#include <vector>
 
-class QColor;
 class QPainter;
 
 namespace fw {
@@ -39,7 +42,8 @@ public:
     // is. A new image is invalid everywhere, forgets every picture, and (outside paint
     // handling) asks for a paint of the whole window.
     void Fit(const QSize& size, int scale, const QColor& background);
-    const QImage& Image() const { return m_image; }
+    // The whole image, put together from the tiles (for tests and inspection; painting uses Show).
+    const QImage& Image() const;
 
     // Marks an area invalid (its next paint runs the handler), and for erasing when erase.
     void Invalidate(const QRect& area, bool erase);
@@ -63,20 +67,33 @@ public:
     void HandlerDone();
     // Ends paint handling; what the handler drew outside region gets a repaint request.
     void EndPaint(const QRegion& region);
-    // Copies region of the image to painter, replacing what is there.
+    // Copies region of the image to painter, replacing what is there: straight into the pixels
+    // of the image the painter draws on where that holds ours as they are (a window's backing
+    // store), through the painter otherwise.
     void Show(QPainter& painter, const QRegion& region) const;
 
     bool InPaint() const { return m_inPaint; }
 
 private:
-    QPainter& Painter();
     // Whether the image already holds exactly image's pixels at target.
     bool Shows(const QRect& target, const QImage& image) const;
-    bool Copy(const QRect& target, const QImage& image);
+    void Copy(const QRect& target, const QImage& image);
     void ForgetShown(const QRect& area);
+    // Device pixels: the tiles an area touches, and one tile's pixels (made on first use).
+    QRect TileRange(const QRect& device) const;
+    QRect TileRect(int column, int row) const;
+    QImage& TileImage(int column, int row);
+    QImage* DirectTarget(QPainter& painter, QPoint& offset) const;
 
     RepaintFn m_repaint;
-    QImage m_image;
+    QSize m_pixels;  // the image's size in device pixels; empty before the first Fit
+    int m_scale = 1;
+    int m_tile = 48;  // a tile's side in device pixels, a multiple of the scale
+    QColor m_background;  // what a tile without pixels shows
+    QRgb m_backgroundPixel = 0;
+    int m_columns = 0;
+    std::vector<QImage> m_tiles;  // row by row; a null image is all background
+    mutable QImage m_whole;  // Image()'s answer
     QRegion m_eraseRegion;
     // Made invalid by the window itself (or by a new image): a paint that covers part of it
     // runs the handler.
@@ -86,7 +103,6 @@ private:
     bool m_inPaint = false;
     QRect m_paintBounds;  // the area the running paint covers, when it is one rectangle
     int m_drawingDepth = 0;
-    std::unique_ptr<QPainter> m_painter;
     // Areas known to show exactly one picture (by its cache key), keyed by their top-left: the
     // quick answer to "already showing?" that spares comparing pixels on every refresh.
     struct Shown {

@@ -215,6 +215,87 @@ private slots:
         QCOMPARE(w.at(22, 6), qRgb(0, 0, 255));
     }
 
+    // The surface keeps its pixels in tiles: pictures across tile edges, partly outside the
+    // image, or in another format, and erasing across tiles, leave exactly what one plain image
+    // drawn the same way holds, and Show hands exactly that over.
+    void tilesHoldWhatOnePlainImageWould_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("scale 1") << 1;
+        QTest::newRow("scale 2") << 2;
+        QTest::newRow("scale 3") << 3;
+    }
+
+    void tilesHoldWhatOnePlainImageWould()
+    {
+        QFETCH(int, scale);
+        const QSize size(131, 97);
+        std::vector<QRegion> requests;
+        RetainedSurface surface([&](const QRegion& area) { requests.push_back(area); });
+        surface.Fit(size, scale, kBackground);
+        QImage plain(size * scale, QImage::Format_RGB32);
+        plain.setDevicePixelRatio(scale);
+        plain.fill(kBackground);
+
+        QImage striped(23, 17, QImage::Format_RGB32);
+        for (int y = 0; y < striped.height(); ++y)
+            for (int x = 0; x < striped.width(); ++x)
+                striped.setPixel(x, y, qRgb(10 * x, 12 * y, (x * y) % 256));
+        QImage translucent(9, 9, QImage::Format_ARGB32);
+        translucent.fill(qRgba(0, 0, 255, 128));
+        // Across a column edge, a row edge, both, past the right and the left edges, with alpha.
+        const std::pair<QPoint, QImage> pictures[] = {
+            {{0, 0}, striped},     {{40, 5}, striped},       {{40, 40}, striped},
+            {{10, 45}, striped},   {{120, 90}, striped},     {{-5, 30}, striped},
+            {{44, 20}, translucent}, {{60, 60}, filled(QSize(30, 30), qRgb(0, 128, 0))},
+        };
+        for (const auto& [at, picture] : pictures) {
+            surface.DrawPicture(at, picture);
+            QPainter painter(&plain);
+            painter.drawImage(QRect(at, picture.size()), picture);
+        }
+        surface.Invalidate(QRect(30, 35, 70, 40), true);
+        surface.BeginPaint();
+        QVERIFY(surface.HandlerNeeded(QRect(QPoint(0, 0), size)));
+        surface.Erase(kBackground);
+        surface.DrawPicture(QPoint(50, 50), striped);
+        surface.HandlerDone();
+        surface.EndPaint(QRect(QPoint(0, 0), size));
+        {
+            QPainter painter(&plain);
+            painter.fillRect(QRect(30, 35, 70, 40), kBackground);
+            painter.drawImage(QPoint(50, 50), striped);
+        }
+        QCOMPARE(surface.Image(), plain);
+
+        // Shown straight into the screen's pixels, and through the painter (which a clip of the
+        // painter's own asks for), over a window drawn at an offset in the screen.
+        const QRegion region = QRegion(5, 5, 100, 30) + QRegion(47, 40, 60, 50) + QRegion(0, 90, 131, 7);
+        const QPoint at(3, 2);
+        QImage expected((size + QSize(5, 5)) * scale, QImage::Format_RGB32);
+        expected.setDevicePixelRatio(scale);
+        expected.fill(qRgb(0, 0, 0));
+        {
+            QPainter painter(&expected);
+            painter.translate(at);
+            painter.setClipRegion(region);
+            painter.drawImage(QPoint(0, 0), plain);
+        }
+        for (const bool clipped : {false, true}) {
+            QImage screen(expected.size(), QImage::Format_RGB32);
+            screen.setDevicePixelRatio(scale);
+            screen.fill(qRgb(0, 0, 0));
+            {
+                QPainter painter(&screen);
+                painter.translate(at);
+                if (clipped)
+                    painter.setClipRect(QRect(QPoint(0, 0), size));
+                surface.Show(painter, region);
+            }
+            QVERIFY2(screen == expected, clipped ? "through the painter" : "straight");
+        }
+    }
+
     void showCopiesOnlyThePaintedRegion()
     {
         Window w(2);

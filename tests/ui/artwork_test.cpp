@@ -5,6 +5,7 @@
 #include "framework/resources.h"
 #include "palette.h"
 #include "ui/pictures.h"
+#include "ui/programicon.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -133,6 +134,7 @@ private slots:
     void iconsAreThirtyTwoPixelsWithTransparentCorners_data();
     void iconsAreThirtyTwoPixelsWithTransparentCorners();
     void losingIconIsTheProgramIcon();
+    void windowIconHandsOverThePixelsOfTheIconFiles();
 
     void pictureRulesNameTheMatchingArtwork();
 };
@@ -452,6 +454,25 @@ void TestArtwork::losingIconIsTheProgramIcon()
     QVERIFY(!program.isNull());
     QCOMPARE(program, fw::LoadIcon(QStringLiteral("IDI_LOSE")).pixmap(QSize(32, 32)).toImage());
     QVERIFY(program != fw::LoadIcon(QStringLiteral("IDI_WIN")).pixmap(QSize(32, 32)).toImage());
+}
+
+// The window icon's sizes are stored as raw pixels; the window system must get exactly what the
+// build's PNGs of the same sizes hold, as it converts them (ARGB32, not premultiplied).
+void TestArtwork::windowIconHandsOverThePixelsOfTheIconFiles()
+{
+    const QIcon icon = ProgramIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    QCOMPARE(sizes.size(), 6);
+    for (int n : {16, 22, 24, 32, 48, 64}) {
+        QVERIFY2(sizes.contains(QSize(n, n)), qPrintable(QString::number(n)));
+        const QString file = QStringLiteral(CODEFUSE_WINDOW_ICON_DIR "/%1x%1/codefuse.png").arg(n);
+        QImageReader reader(file, "png");
+        const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!expected.isNull(), qPrintable(file + QStringLiteral(": ") + reader.errorString()));
+        QCOMPARE(expected.size(), QSize(n, n));
+        const QImage handed = icon.pixmap(QSize(n, n), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(handed, expected);
+    }
 }
 
 // The rules that turn game values into ids land on the pictures that show those values.

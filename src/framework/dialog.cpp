@@ -25,7 +25,7 @@ CDialog::CDialog(const DlgTemplate& tmpl, QWidget* parent)
               (tmpl.style & WS_MINIMIZEBOX) ? Qt::Window : Qt::Dialog)
     , m_template(tmpl)
     , m_explicitParent(parent != nullptr)
-    , m_surface([this](const QRegion& area) { update(area.translated(m_clientOrigin)); })
+    , m_surface([this](const QRegion& area) { update(m_clientOrigin.isNull() ? area : area.translated(m_clientOrigin)); })
 {
     setupApplication();
 

@@ -81,7 +81,9 @@ void CDialog::OnPaint()
 void CDialog::paintEvent(QPaintEvent* event)
 {
     // The surface is the client area's; a title bar of the program's own paints itself above it.
-    const QRegion region = event->region().translated(-m_clientOrigin) & ClientRect();
+    // Without a bar the window is the client area: no region arithmetic on every tick's paint.
+    const QRegion region =
+        m_clientOrigin.isNull() ? event->region() : event->region().translated(-m_clientOrigin) & ClientRect();
     // Set first: a surface made here needs no paint of its own after this one.
     m_surface.BeginPaint();
     EnsureSurface();
@@ -94,7 +96,8 @@ void CDialog::paintEvent(QPaintEvent* event)
     }
     m_surface.EndPaint(region);
     QPainter painter(this);
-    painter.translate(m_clientOrigin);
+    if (!m_clientOrigin.isNull())
+        painter.translate(m_clientOrigin);
     m_surface.Show(painter, region);
 }
 

@@ -419,14 +419,30 @@ private:
         return widget && widget->isWindow() ? widget->windowHandle() : nullptr;
     }
 
+    // Windows holding their drawing. Every update request of every window passes here, and a
+    // property lookup by name is a walk of the class's property names: none held, none looked up.
+    static inline int s_holding = 0;
+
     static bool held(QObject* object)
     {
+        if (s_holding == 0)
+            return false;
         QWindow* window = windowOf(object);
         return window && window->property(kHolding).toBool();
     }
 
+    static void hold(QWindow* window)
+    {
+        if (!window->property(kHolding).toBool()) {
+            window->setProperty(kHolding, true);
+            ++s_holding;
+        }
+    }
+
     static void release(QWindow* window)
     {
+        if (window->property(kHolding).toBool())
+            --s_holding;
         window->setProperty(kHolding, QVariant());
         QList<QObject*> objects{window};
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -463,7 +479,7 @@ private:
             }
         }
         if (window->property(kFixed).toSize().isValid())
-            window->setProperty(kHolding, true);
+            hold(window);
         // Undone once this change has been handled: a request is answered by the compositor
         // first, and only a state it has applied can be taken back.
         QPointer<QWindow> guard(window);

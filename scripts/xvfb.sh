@@ -13,14 +13,15 @@ require_tools() {
     done
 }
 
-# start_xvfb DIR: starts Xvfb, waits until it accepts clients and exports DISPLAY. Sets
+# start_xvfb DIR [WxHxD]: starts Xvfb (screen 1024x768x24 unless given), waits until it
+# accepts clients and exports DISPLAY. Sets
 # XVFB_PID for the caller's clean-up. Returns non-zero when no display was reported.
 # -displayfd picks a free display and reports it once the server is ready; -noreset keeps the
 # server from resetting whenever its last client leaves, when a client connecting at that
 # moment would fail to start.
 start_xvfb() {
-    local dir=$1
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$dir/display" 2>"$dir/xvfb.log" &
+    local dir=$1 screen=${2:-1024x768x24}
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$screen" 3>"$dir/display" 2>"$dir/xvfb.log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$dir/display" ] && break

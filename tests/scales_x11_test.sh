@@ -36,18 +36,7 @@ fail() {
 }
 
 # A screen large enough for the window at scale 2.
-start_xvfb_sized() {
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || return 1
-    DISPLAY=":$(head -n1 "$work/display")"
-    export DISPLAY
-}
-start_xvfb_sized || fail "Xvfb did not report a display"
+start_xvfb "$work" 1280x1024x24 || fail "Xvfb did not report a display"
 openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do

@@ -45,15 +45,7 @@ fail() {
 
 # An X screen larger than weston's output, so the pointer can start outside it: weston's X11
 # back end takes the pointer in only when it enters its window.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not report a display"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+start_xvfb "$work" 1280x1024x24 || fail "Xvfb did not report a display"
 xdotool mousemove 1200 1000
 start_weston "$work" --backend=x11-backend.so --width=1024 --height=768 || fail "weston did not start"
 

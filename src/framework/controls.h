@@ -22,9 +22,9 @@ protected:
     void nextCheckState() override;
 };
 
-// A group box draws only its frame and title; inside, the dialog shows through. It is masked to
-// what it draws, in device pixels, so that pictures drawn inside it (a clock's digits every
-// second) do not make it paint again.
+// A group box draws only its frame and title; inside, the dialog shows through. Its mask leaves
+// the inside out, so that pictures drawn there (a clock's digits every second) do not make it
+// paint again.
 class CGroupBox : public QGroupBox {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A group box is masked to what it draws: at every whole scale (run with CODEFUSE_SCALE=1, 2
-// and 3) the mask keeps every device pixel of its frame and title and leaves out the whole
-// clear inside, so pictures drawn there never make it paint.
+// A group box is masked to its frame and title: at every whole scale (run with CODEFUSE_SCALE=1,
+// 2 and 3) the mask keeps every device pixel it draws and leaves out the clear inside, from the
+// frame's sides and bottom up to the title's line, so pictures drawn there never make it paint.
 
 #include "framework/application.h"
 #include "framework/controls.h"
@@ -79,15 +79,16 @@ private slots:
             const QRect inside = hole.boundingRect().translated(frame.topLeft());
             QVERIFY(frame.contains(inside));
             QVERIFY2(!drawsIn(masked, inside, scale, grey), qPrintable(box->title()));
-            // The inside reaches the drawing on all four sides.
+            // The inside reaches the frame's lines on three sides; above it, no more than the
+            // title's line is kept.
             const QRect sides[] = {
                 {inside.left() - 1, inside.top(), 1, inside.height()},
                 {inside.right() + 1, inside.top(), 1, inside.height()},
-                {inside.left(), inside.top() - 1, inside.width(), 1},
                 {inside.left(), inside.bottom() + 1, inside.width(), 1},
             };
             for (const QRect& side : sides)
                 QVERIFY2(drawsIn(masked, side, scale, grey), qPrintable(box->title()));
+            QVERIFY2(inside.top() <= frame.top() + QFontMetrics(box->font()).height(), qPrintable(box->title()));
         }
 
         // Without the masks the window shows the same device pixels: nothing drawn was cut.

@@ -6,6 +6,7 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QHash>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,6 +28,24 @@ int indexOfItem(const QObject* parent, const QAccessibleInterface* child)
             return static_cast<int>(i);
     }
     return -1;
+}
+
+// The dialogs whose items are still to be made (MakeItemsOnDemand), with what makes them.
+QHash<const QObject*, std::function<void()>>& pendingItems()
+{
+    static QHash<const QObject*, std::function<void()>> pending;
+    return pending;
+}
+
+// Makes the dialog's items if they are still to be made.
+void makeItemsOf(const QObject* dialog)
+{
+    auto& pending = pendingItems();
+    if (pending.isEmpty())
+        return;
+    const std::function<void()> make = pending.take(dialog);  // first: make may ask again
+    if (make)
+        make();
 }
 
 class ItemAccessible : public QAccessibleObject {
@@ -86,10 +105,12 @@ public:
 
     int childCount() const override
     {
+        makeItemsOf(object());
         return QAccessibleWidget::childCount() + static_cast<int>(CAccessibleItem::ItemsOf(object()).size());
     }
     QAccessibleInterface* child(int index) const override
     {
+        makeItemsOf(object());
         const int controls = QAccessibleWidget::childCount();
         if (index < controls)
             return QAccessibleWidget::child(index);
@@ -98,6 +119,7 @@ public:
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
+        makeItemsOf(object());
         const int item = indexOfItem(object(), child);
         return item >= 0 ? QAccessibleWidget::childCount() + item : QAccessibleWidget::indexOfChild(child);
     }
@@ -231,6 +253,13 @@ QList<CAccessibleItem*> CAccessibleItem::ItemsOf(const QObject* parent)
             items.append(item);
     }
     return items;
+}
+
+void MakeItemsOnDemand(QWidget* dialog, std::function<void()> make)
+{
+    if (!pendingItems().contains(dialog))
+        QObject::connect(dialog, &QObject::destroyed, [](QObject* gone) { pendingItems().remove(gone); });
+    pendingItems().insert(dialog, std::move(make));
 }
 
 void InstallAccessibleItems()

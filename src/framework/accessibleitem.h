@@ -7,6 +7,8 @@
 // may group further items. A changed name is announced at once, so a screen reader never has to
 // poll.
 
+#include <functional>
+
 #include <QAccessible>
 #include <QObject>
 #include <QRect>
@@ -45,6 +47,11 @@ private:
     QString m_name;
     QString m_description;
 };
+
+// Has make add the dialog's items the first time anything asks the dialog for its accessible
+// children, just before they are listed. Until then nothing can know of the items, so a window
+// that no screen reader reads never makes them; make should not announce them either.
+void MakeItemsOnDemand(QWidget* dialog, std::function<void()> make);
 
 // Makes every dialog list its items after its controls, and the items readable. Safe to call
 // more than once; the application set-up calls it.

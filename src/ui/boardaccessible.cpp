@@ -128,16 +128,32 @@ CBoardAccessibility::CBoardAccessibility(fw::CDialog& window, const GameState& g
                 .arg(QString::fromLatin1(kColourNames[c]))
                 .arg(c + 1));
     }
-    const QRect board = anchorsArea(window, {kPegAnchor, kColorOnlyAnchor + kRowCount - 1});
     m_announcer = new fw::CAnnouncer(&window);
-    m_board = new fw::CAccessibleItem(QAccessible::List, QStringLiteral("Board"), &window, board);
-    m_currentTime = new fw::CAccessibleItem(QAccessible::StaticText, QStringLiteral("Current time"), &window,
-                                            clockArea(window, kCurrentClockAnchor, 8));
-    m_remainingTime = new fw::CAccessibleItem(QAccessible::StaticText, QStringLiteral("Time remaining"), &window,
-                                              clockArea(window, kRemainingClockAnchor, 5));
+    fw::MakeItemsOnDemand(&window, [this] { MakeItems(); });
+}
+
+void CBoardAccessibility::MakeItems()
+{
+    const QRect board = anchorsArea(m_window, {kPegAnchor, kColorOnlyAnchor + kRowCount - 1});
+    m_board = new fw::CAccessibleItem(QAccessible::List, QStringLiteral("Board"), &m_window, board);
+    m_currentTime = new fw::CAccessibleItem(QAccessible::StaticText, QStringLiteral("Current time"), &m_window,
+                                            clockArea(m_window, kCurrentClockAnchor, 8));
+    m_remainingTime = new fw::CAccessibleItem(QAccessible::StaticText, QStringLiteral("Time remaining"), &m_window,
+                                              clockArea(m_window, kRemainingClockAnchor, 5));
+    // Asked for as they are made: nothing to announce.
+    UpdateItems(false);
+    UpdateClockNames();
 }
 
 void CBoardAccessibility::Update()
+{
+    if (m_board)
+        UpdateItems(true);
+    // The scoreboard is read as it stands, after its own "Games Played:" and "Games Won:".
+    UpdateClocks();
+}
+
+void CBoardAccessibility::UpdateItems(bool announce)
 {
     const GameState& game = m_game;
 
@@ -160,14 +176,12 @@ void CBoardAccessibility::Update()
             QAccessible::ListItem, rowName(game, r), m_board,
             anchorsArea(m_window, {hole, hole + kHolesPerRow - 1, kExactAnchor + r, kColorOnlyAnchor + r}));
         m_rows.push_back(row);
-        row->AnnounceCreated();
+        if (announce)
+            row->AnnounceCreated();
     }
-
-    // The scoreboard is read as it stands, after its own "Games Played:" and "Games Won:".
-    UpdateClocks();
 }
 
-void CBoardAccessibility::UpdateClocks()
+void CBoardAccessibility::UpdateClockNames()
 {
     // The names go by the minute: a name is made again only when the digits it says changed
     // (the hours and minutes; the minutes left, and at none left whether seconds remain).
@@ -188,8 +202,14 @@ void CBoardAccessibility::UpdateClocks()
         m_remainingSaid = remaining;
         m_remainingTime->SetName(remainingTimeName(game.m_remainingTimeText));
     }
+}
 
-    const int left = secondsLeft(game.m_remainingTimeText);
+void CBoardAccessibility::UpdateClocks()
+{
+    if (m_currentTime)
+        UpdateClockNames();
+
+    const int left = secondsLeft(m_game.m_remainingTimeText);
     if (left < 0)
         return;
     // A clock that jumps (a suspended machine) passes several marks at once: the last one holds.

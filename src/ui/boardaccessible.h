@@ -22,8 +22,9 @@ struct GameState;
 
 class CBoardAccessibility {
 public:
-    // Names the game window's controls and adds the items; the rows follow at the first Update.
-    // Both must outlive this object.
+    // Names the game window's controls. The items are added when a screen reader first asks the
+    // window for its children: a game nobody reads with one never makes them. Both must outlive
+    // this object.
     CBoardAccessibility(fw::CDialog& window, const GameState& game);
 
     // Reads the game again and announces what changed. The rows listed are those the window
@@ -41,14 +42,20 @@ public:
     void SpeakLastScoredRow();
 
 private:
+    void MakeItems();
+    // The rows: added, withdrawn (and added ones announced if told to) and named as the game stands.
+    void UpdateItems(bool announce);
+    void UpdateClockNames();
+
     fw::CDialog& m_window;
     const GameState& m_game;
     fw::CAnnouncer* m_announcer;
     int m_secondsLeft = -1;  // at the last tick, or the whole limit; -1 before the first game
-    fw::CAccessibleItem* m_board;
+    // Null until made.
+    fw::CAccessibleItem* m_board = nullptr;
     std::vector<fw::CAccessibleItem*> m_rows;
-    fw::CAccessibleItem* m_currentTime;
-    fw::CAccessibleItem* m_remainingTime;
+    fw::CAccessibleItem* m_currentTime = nullptr;
+    fw::CAccessibleItem* m_remainingTime = nullptr;
     // The clock digits the two names were made from (see UpdateClocks).
     std::string m_currentSaid = "-";
     std::string m_remainingSaid = "-";

@@ -289,6 +289,9 @@ private slots:
     void rowsReadTheirPegsAndOnceCompleteTheirScore()
     {
         open();
+        // A screen reader has read the board before the first peg: until then it has no rows.
+        QVERIFY(board());
+        g_events.clear();
         // Against red yellow green blue: red and green in place, yellow and blue elsewhere.
         const int pegs[] = {0, 3, 2, 1, 5};
         const char* const names[] = {
@@ -309,6 +312,21 @@ private slots:
             QCOMPARE(events[0].second, QString::fromUtf8(names[i]));
         }
         QCOMPARE(rowName(2), rowOfEmpties(3));
+    }
+
+    // A window nobody has read makes no items; the first look finds them as the game stands.
+    void itemsAreMadeWhenFirstAskedForAsTheGameStands()
+    {
+        open();
+        click(0);
+        click(3);
+        tick(0);
+        QVERIFY(m_dlg->findChildren<fw::CAccessibleItem*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        QCOMPARE(rowName(0), QStringLiteral("Row 1: red, blue, empty, empty"));
+        QCOMPARE(rowName(1), rowOfEmpties(2));
+        QCOMPARE(board()->childCount(), 12);
+        QCOMPARE(textNamed(QStringLiteral("Current time")), QStringLiteral("Current time: 10:20"));
+        QCOMPARE(textNamed(QStringLiteral("Time remaining")), QStringLiteral("Time remaining: 15 minutes"));
     }
 
     void countdownIsAnnouncedOncePerMinuteAndTheTimeOfDayReadsToTheMinute()

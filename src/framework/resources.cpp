@@ -159,17 +159,44 @@ IconCache& icons()
     return cache;
 }
 
+const CompiledBitmap* s_compiled = nullptr;
+std::size_t s_compiledCount = 0;
+
+// Shares the program's own read-only copy of the pixels.
+QImage Wrap(const CompiledBitmap& b)
+{
+    return QImage(reinterpret_cast<const uchar*>(b.pixels), b.width, b.height, b.width * 4, kPictureFormat);
+}
+
 } // namespace
+
+void UseCompiledBitmaps(const CompiledBitmap* list, std::size_t count)
+{
+    s_compiled = list;
+    s_compiledCount = count;
+}
 
 QImage LoadBitmap(int id)
 {
-    return Cached(bitmapsById(), id, [id] { return DecodeBitmap(IdPath("bitmap", id, "bmp")); });
+    return Cached(bitmapsById(), id, [id] {
+        for (std::size_t i = 0; i < s_compiledCount; ++i) {
+            if (!s_compiled[i].name && s_compiled[i].id == id)
+                return Wrap(s_compiled[i]);
+        }
+        return DecodeBitmap(IdPath("bitmap", id, "bmp"));
+    });
 }
 
 QImage LoadBitmap(const QString& name)
 {
-    return Cached(bitmapsByName(), name.toUpper(),
-                  [&name] { return DecodeBitmap(NamePath("bitmap", name, "bmp")); });
+    const QString key = name.toUpper();
+    return Cached(bitmapsByName(), key, [&name, &key] {
+        for (std::size_t i = 0; i < s_compiledCount; ++i) {
+            if (s_compiled[i].name && key == QLatin1String(s_compiled[i].name))
+                return Wrap(s_compiled[i]);
+        }
+        return DecodeBitmap(NamePath("bitmap", name, "bmp"));
+    });
 }
 
 QIcon LoadIcon(int id)

@@ -3,6 +3,9 @@
 
 // The program's pictures, addressed as resources always were: by integer id or by name.
 
+#include <cstddef>
+#include <cstdint>
+
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -16,6 +19,21 @@ inline constexpr QImage::Format kPictureFormat = QImage::Format_RGB32;
 // once and shared: the call is cheap after the first.
 QImage LoadBitmap(int id);
 QImage LoadBitmap(const QString& name);
+
+// A bitmap compiled into the program as pixels: height rows of width kPictureFormat words,
+// top-down. Found by id (name null) or by name.
+struct CompiledBitmap {
+    int id;
+    const char* name;
+    int width;
+    int height;
+    const std::uint32_t* pixels;
+};
+
+// LoadBitmap takes the pixels of a bitmap listed here as they stand, before it looks among the
+// resources: no file is found and nothing is decoded. Call before the first LoadBitmap; the list
+// must last as long as the program.
+void UseCompiledBitmaps(const CompiledBitmap* list, std::size_t count);
 
 // An icon (32 x 32, transparent background), or a null icon when none has that id or name.
 // Decoded once as well.

@@ -5,11 +5,13 @@
 
 #include "framework/application.h"
 #include "framework/services.h"
+#include "ui/compiledart.h"
 #include "ui/maindialog.h"
 
 bool CPuzzleApp::InitInstance()
 {
     fw::SetDialogBkColor(QColor(192, 192, 192), QColor(0, 0, 0));
+    fw::UseCompiledBitmaps(kCompiledArt, kCompiledArtCount);
     {
         CMainDialog dialog;
         m_pMainWnd = &dialog;

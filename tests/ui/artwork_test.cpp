@@ -4,9 +4,11 @@
 
 #include "framework/resources.h"
 #include "palette.h"
+#include "ui/compiledart.h"
 #include "ui/pictures.h"
 #include "ui/programicon.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
@@ -137,6 +139,9 @@ private slots:
     void windowIconHandsOverThePixelsOfTheIconFiles();
 
     void pictureRulesNameTheMatchingArtwork();
+
+    void compiledBitmapsHoldTheResourcesPixels();
+    void loaderTakesCompiledBitmapsByIdAndByNameApart();
 };
 
 void TestArtwork::everyBitmapHasItsCatalogueSize_data()
@@ -497,6 +502,73 @@ void TestArtwork::pictureRulesNameTheMatchingArtwork()
 
     QCOMPARE(fw::LoadBitmap(kExactHeaderPicture).pixel(9, 4) | 0xff000000u, kBlue);
     QCOMPARE(fw::LoadBitmap(kColorOnlyHeaderPicture).pixel(4, 4) | 0xff000000u, kRed);
+}
+
+
+namespace {
+
+QString CompiledPath(const fw::CompiledBitmap& b)
+{
+    return b.name ? QStringLiteral(":/art/bitmap/name/%1.bmp").arg(QLatin1String(b.name))
+                  : QStringLiteral(":/art/bitmap/id/%1.bmp").arg(b.id);
+}
+
+QImage ReaderImage(const QString& path)
+{
+    QImageReader reader(path, "bmp");
+    return reader.read().convertToFormat(fw::kPictureFormat);
+}
+
+} // namespace
+
+void TestArtwork::compiledBitmapsHoldTheResourcesPixels()
+{
+    // The program takes the compiled table as it stands: each entry must be its bitmap file.
+    QStringList compiled;
+    for (std::size_t i = 0; i < kCompiledArtCount; ++i) {
+        const fw::CompiledBitmap& b = kCompiledArt[i];
+        const QString path = CompiledPath(b);
+        const QImage expected = ReaderImage(path);
+        QVERIFY2(!expected.isNull(), qPrintable(path));
+        const QImage image(reinterpret_cast<const uchar*>(b.pixels), b.width, b.height, b.width * 4,
+                           fw::kPictureFormat);
+        QVERIFY2(image == expected, qPrintable(path));
+        compiled << path;
+    }
+    // And every bitmap file is in it.
+    for (const QString folder : {QStringLiteral(":/art/bitmap/id"), QStringLiteral(":/art/bitmap/name")}) {
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& file : files)
+            QVERIFY2(compiled.contains(folder + QLatin1Char('/') + file), qPrintable(file));
+    }
+}
+
+void TestArtwork::loaderTakesCompiledBitmapsByIdAndByNameApart()
+{
+    // Pictures no earlier case loaded: a loaded picture is kept, wherever it came from.
+    const auto entry = [](int id, const char* name) -> const fw::CompiledBitmap* {
+        for (std::size_t i = 0; i < kCompiledArtCount; ++i) {
+            const fw::CompiledBitmap& b = kCompiledArt[i];
+            if (name ? b.name && QByteArray(b.name) == name : !b.name && b.id == id)
+                return &b;
+        }
+        return nullptr;
+    };
+    const fw::CompiledBitmap* peg = entry(172, nullptr);
+    const fw::CompiledBitmap* button = entry(0, "IDB_4SD");
+    QVERIFY(peg && button);
+    fw::UseCompiledBitmaps(kCompiledArt, kCompiledArtCount);
+    const QImage byId = fw::LoadBitmap(172);
+    const QImage byName = fw::LoadBitmap(QStringLiteral("idb_4sd"));
+    const QImage nameOfAnId = fw::LoadBitmap(QStringLiteral("173"));
+    fw::UseCompiledBitmaps(nullptr, 0);
+    // The table's own pixels, not a copy decoded from the file.
+    QCOMPARE(byId.constBits(), reinterpret_cast<const uchar*>(peg->pixels));
+    QCOMPARE(byId, ReaderImage(CompiledPath(*peg)));
+    QCOMPARE(byName.constBits(), reinterpret_cast<const uchar*>(button->pixels));
+    QCOMPARE(byName, ReaderImage(CompiledPath(*button)));
+    QVERIFY(nameOfAnId.isNull());
 }
 
 QTEST_MAIN(TestArtwork)

@@ -3,21 +3,19 @@
 
 #include <QImage>
 #include <QPixmap>
-#include <QResource>
 
 QIcon ProgramIcon()
 {
-    // The window manager is handed every size at start-up. The build stored each size as the
-    // pixels a pixmap holds (premultiplied ARGB32), uncompressed: the pixmaps share the
-    // program's own read-only copy, and nothing is decoded. The files are named outright: a
-    // folder walk with a name pattern costs a regular expression.
+    // The window manager is handed every size at start-up. The build compiled each size in as
+    // the pixels the window system takes (ARGB32, not premultiplied): the pixmaps share the
+    // program's own read-only copy and keep its format, so nothing is found, decoded or
+    // converted.
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        const QResource raw(QStringLiteral(":/icons/%1x%1/codefuse.argb32").arg(size));
-        if (raw.compressionAlgorithm() != QResource::NoCompression || raw.size() != qint64(size) * size * 4)
-            continue;
-        const QImage image(raw.data(), size, size, size * 4, QImage::Format_ARGB32_Premultiplied);
-        icon.addPixmap(QPixmap::fromImage(image));
+    for (std::size_t i = 0; i < kWindowIconSizeCount; ++i) {
+        const WindowIconSize& s = kWindowIconSizes[i];
+        const QImage image(reinterpret_cast<const uchar*>(s.pixels), s.size, s.size, s.size * 4,
+                           QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
     return icon;
 }

@@ -462,7 +462,7 @@ void TestArtwork::losingIconIsTheProgramIcon()
 }
 
 // The window icon's sizes are stored as raw pixels; the window system must get exactly what the
-// build's PNGs of the same sizes hold, as it converts them (ARGB32, not premultiplied).
+// build's PNGs of the same sizes hold, in the format it takes (ARGB32, not premultiplied).
 void TestArtwork::windowIconHandsOverThePixelsOfTheIconFiles()
 {
     const QIcon icon = ProgramIcon();
@@ -475,8 +475,9 @@ void TestArtwork::windowIconHandsOverThePixelsOfTheIconFiles()
         const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(!expected.isNull(), qPrintable(file + QStringLiteral(": ") + reader.errorString()));
         QCOMPARE(expected.size(), QSize(n, n));
-        const QImage handed = icon.pixmap(QSize(n, n), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(handed, expected);
+        const QImage held = icon.pixmap(QSize(n, n), 1.0).toImage();
+        QCOMPARE(held.format(), QImage::Format_ARGB32);  // handed over with no conversion
+        QCOMPARE(held, expected);
     }
 }
 

@@ -115,40 +115,48 @@ void RetainedSurface::EndDrawing()
     }
 }
 
-// Each image pixel is a block of scale x scale surface pixels.
+// Each image pixel is a block of scale x scale surface pixels. Tile by tile, with the row
+// pointers stepped rather than worked out again on every row: a tick compares a few digits.
 bool RetainedSurface::Shows(const QRect& target, const QImage& image) const
 {
     const int scale = m_scale;
+    const int side = m_tile;
     const QRect area(target.topLeft() * scale, target.size() * scale);
     if (image.format() != kPictureFormat || !QRect(QPoint(0, 0), m_pixels).contains(area))
         return false;
-    for (int y = 0; y < area.height(); ++y) {
-        const int deviceY = area.top() + y;
-        const int row = deviceY / m_tile;
-        const auto* wanted = reinterpret_cast<const QRgb*>(image.constScanLine(y / scale));
-        for (int x = area.left(); x <= area.right();) {
-            const int column = x / m_tile;
-            const int end = std::min(area.right(), (column + 1) * m_tile - 1);
+    const QRgb background = m_backgroundPixel;
+    const uchar* const wantedBits = image.constBits();
+    const qsizetype wantedRowBytes = image.bytesPerLine();
+    const QRect range = TileRange(area);
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+        for (int column = range.left(); column <= range.right(); ++column) {
             const QImage& tile = m_tiles[std::size_t(row * m_columns + column)];
-            if (tile.isNull()) {
-                for (int i = x; i <= end; ++i) {
-                    if (wanted[(i - area.left()) / scale] != m_backgroundPixel)
-                        return false;
-                }
-            } else {
-                const auto* shown = reinterpret_cast<const QRgb*>(tile.constScanLine(deviceY - row * m_tile))
-                    - column * m_tile;
-                if (scale == 1) {
-                    if (std::memcmp(shown + x, wanted + (x - area.left()), std::size_t(end - x + 1) * sizeof(QRgb)) != 0)
+            const QRect part = area & TileRect(column, row);
+            const int firstX = part.left() - area.left();
+            const int width = part.width();
+            const uchar* shownLine =
+                tile.isNull() ? nullptr
+                              : tile.constBits() + (part.top() - row * side) * tile.bytesPerLine()
+                                    + qsizetype(part.left() - column * side) * qsizetype(sizeof(QRgb));
+            const qsizetype shownRowBytes = tile.isNull() ? 0 : tile.bytesPerLine();
+            for (int y = part.top(); y <= part.bottom(); ++y, shownLine += shownRowBytes) {
+                const auto* wanted = reinterpret_cast<const QRgb*>(wantedBits + (y - area.top()) / scale * wantedRowBytes);
+                if (!shownLine) {
+                    for (int x = 0; x < width; ++x) {
+                        if (wanted[(firstX + x) / scale] != background)
+                            return false;
+                    }
+                } else if (scale == 1) {
+                    if (std::memcmp(shownLine, wanted + firstX, std::size_t(width) * sizeof(QRgb)) != 0)
                         return false;
                 } else {
-                    for (int i = x; i <= end; ++i) {
-                        if (shown[i] != wanted[(i - area.left()) / scale])
+                    const auto* shown = reinterpret_cast<const QRgb*>(shownLine);
+                    for (int x = 0; x < width; ++x) {
+                        if (shown[x] != wanted[(firstX + x) / scale])
                             return false;
                     }
                 }
             }
-            x = end + 1;
         }
     }
     return true;
@@ -160,6 +168,7 @@ bool RetainedSurface::Shows(const QRect& target, const QImage& image) const
 void RetainedSurface::Copy(const QRect& target, const QImage& image)
 {
     const int scale = m_scale;
+    const int side = m_tile;
     const QRect area(target.topLeft() * scale, target.size() * scale);
     const QRect range = TileRange(area);
     if (range.isEmpty())
@@ -169,7 +178,7 @@ void RetainedSurface::Copy(const QRect& target, const QImage& image)
             for (int column = range.left(); column <= range.right(); ++column) {
                 QPainter painter(&TileImage(column, row));
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter.translate(-column * m_tile / scale, -row * m_tile / scale);
+                painter.translate(-column * side / scale, -row * side / scale);
                 painter.drawImage(target, image);
             }
         }
@@ -181,18 +190,24 @@ void RetainedSurface::Copy(const QRect& target, const QImage& image)
         for (int column = range.left(); column <= range.right(); ++column) {
             QImage& tile = TileImage(column, row);
             const QRect part = area & TileRect(column, row);
-            uchar* const bits = tile.bits();  // once: scanLine() would check for sharing every row
+            const int firstX = part.left() - area.left();
+            const int width = part.width();
             const qsizetype rowBytes = tile.bytesPerLine();
-            for (int y = part.top(); y <= part.bottom(); ++y) {
-                auto* to = reinterpret_cast<QRgb*>(bits + (y - row * m_tile) * rowBytes) - column * m_tile;
+            // bits() once: it checks for sharing on every call.
+            uchar* to = tile.bits() + (part.top() - row * side) * rowBytes
+                + qsizetype(part.left() - column * side) * qsizetype(sizeof(QRgb));
+            if (scale == 1) {
+                const uchar* from = fromBits + (part.top() - area.top()) * fromRowBytes
+                    + qsizetype(firstX) * qsizetype(sizeof(QRgb));
+                for (int y = part.height(); y > 0; --y, to += rowBytes, from += fromRowBytes)
+                    std::memcpy(to, from, std::size_t(width) * sizeof(QRgb));
+                continue;
+            }
+            for (int y = part.top(); y <= part.bottom(); ++y, to += rowBytes) {
                 const auto* from = reinterpret_cast<const QRgb*>(fromBits + (y - area.top()) / scale * fromRowBytes);
-                if (scale == 1) {
-                    std::memcpy(to + part.left(), from + (part.left() - area.left()),
-                                std::size_t(part.width()) * sizeof(QRgb));
-                    continue;
-                }
-                for (int x = part.left(); x <= part.right(); ++x)
-                    to[x] = from[(x - area.left()) / scale];
+                auto* out = reinterpret_cast<QRgb*>(to);
+                for (int x = 0; x < width; ++x)
+                    out[x] = from[(firstX + x) / scale];
             }
         }
     }
@@ -200,7 +215,12 @@ void RetainedSurface::Copy(const QRect& target, const QImage& image)
 
 void RetainedSurface::ForgetShown(const QRect& area)
 {
-    std::erase_if(m_shown, [&area](const auto& entry) { return entry.second.rect.intersects(area); });
+    // Compared inline: every picture drawn looks through all that are shown.
+    const int left = area.left(), top = area.top(), right = area.right(), bottom = area.bottom();
+    std::erase_if(m_shown, [=](const auto& entry) {
+        const QRect& r = entry.second.rect;
+        return r.left() <= right && left <= r.right() && r.top() <= bottom && top <= r.bottom();
+    });
 }
 
 void RetainedSurface::Erase(const QColor& background)
@@ -319,15 +339,37 @@ void RetainedSurface::Show(QPainter& painter, const QRegion& region) const
     const QRect logicalImage(QPoint(0, 0), m_pixels / scale);
     QPoint offset;
     if (QImage* target = DirectTarget(painter, offset)) {
-        // Device rectangles, within the surface, the target and the paint's own clip.
-        QRegion device;
+        // Device rectangles, within the surface, the target and the paint's own clip. The
+        // paint's rectangles do not overlap, and the clip is usually the paint's own region:
+        // then no region arithmetic is needed (a tick paints a few digits).
+        const QRegion clip = painter.paintEngine()->systemClip();
+        const QRect bounds(QPoint(0, 0), target->size());
+        std::vector<QRect> device;
+        device.reserve(std::size_t(region.rectCount()));
+        const auto inClip = [&clip](const QRect& d) {
+            if (clip.isEmpty())
+                return true;
+            for (const QRect& c : clip) {
+                if (c.contains(d))
+                    return true;
+            }
+            return false;
+        };
+        bool clipped = true;  // every rectangle lies wholly in one of the clip's
         for (const QRect& rect : region) {
             const QRect r = rect & logicalImage;
-            device += QRect(r.topLeft() * scale + offset, r.size() * scale);
+            if (const QRect d = QRect(r.topLeft() * scale + offset, r.size() * scale) & bounds; !d.isEmpty()) {
+                device.push_back(d);
+                clipped = clipped && inClip(d);
+            }
         }
-        device &= QRect(QPoint(0, 0), target->size());
-        if (const QRegion clip = painter.paintEngine()->systemClip(); !clip.isEmpty())
-            device &= clip;
+        if (!clipped) {
+            QRegion within;
+            for (const QRect& d : device)
+                within += d;
+            within &= clip;
+            device.assign(within.begin(), within.end());
+        }
         uchar* const bits = target->bits();
         const qsizetype rowBytes = target->bytesPerLine();
         for (const QRect& to : device) {

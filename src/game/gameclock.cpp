@@ -22,6 +22,17 @@ void FitText(char (&field)[N], const char* text)
     field[length] = '\0';
 }
 
+// Writes value as "%02d" does and returns the end: two digits for the clocks' fields, which
+// always fit them; every tick writes five, and snprintf costs a hundred times more.
+char* PutTwoDigits(char* out, int value)
+{
+    if (value < 0 || value > 99)
+        return out + std::sprintf(out, "%02d", value);
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
+}
+
 } // namespace
 
 ClockTickResult GameState::ClockTick()
@@ -35,9 +46,9 @@ ClockTickResult GameState::ClockTick()
         hours -= 12;
     if (hours == 0)
         hours = 12;
-    char formatted[40];
-    std::snprintf(formatted, sizeof formatted, "%02d%02d%02d", hours, local.tm_min,
-                  local.tm_sec);
+    char formatted[40];  // room for any int in each field
+    char* end = PutTwoDigits(PutTwoDigits(PutTwoDigits(formatted, hours), local.tm_min), local.tm_sec);
+    *end = '\0';
     char currentText[sizeof m_currentTimeText];
     FitText(currentText, formatted);
 
@@ -51,7 +62,8 @@ ClockTickResult GameState::ClockTick()
     // Never more than the limit, 15:00, so always four digits.
     const int minutes = static_cast<int>(remaining / 60);
     const int seconds = static_cast<int>(remaining % 60);
-    std::snprintf(formatted, sizeof formatted, "%02d%02d", minutes, seconds);
+    end = PutTwoDigits(PutTwoDigits(formatted, minutes), seconds);
+    *end = '\0';
     char remainingText[sizeof m_remainingTimeText];
     FitText(remainingText, formatted);
 

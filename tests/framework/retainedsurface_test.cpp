@@ -5,6 +5,7 @@
 #include "framework/retainedsurface.h"
 
 #include <QPainter>
+#include <QPaintEngine>
 #include <QtTest>
 
 #include <vector>
@@ -293,6 +294,37 @@ private slots:
                 surface.Show(painter, region);
             }
             QVERIFY2(screen == expected, clipped ? "through the painter" : "straight");
+        }
+
+        // Straight, within the system clip a window's paint sets (device pixels): one that holds
+        // every painted rectangle whole, and one that cuts through them.
+        const auto device = [scale](const QRegion& logical) {
+            QRegion out;
+            for (const QRect& r : logical)
+                out += QRect(r.topLeft() * scale, r.size() * scale);
+            return out;
+        };
+        const QRegion painted = region.translated(at);
+        const QRegion clips[] = {painted + QRect(0, 0, 2, 2), QRegion(0, 0, 60, 60) + QRegion(90, 85, 41, 12)};
+        for (const QRegion& clip : clips) {
+            QImage want(expected.size(), QImage::Format_RGB32);
+            want.setDevicePixelRatio(scale);
+            want.fill(qRgb(0, 0, 0));
+            {
+                QPainter painter(&want);
+                painter.setClipRegion(painted & clip);
+                painter.drawImage(at, plain);
+            }
+            QImage screen(expected.size(), QImage::Format_RGB32);
+            screen.setDevicePixelRatio(scale);
+            screen.fill(qRgb(0, 0, 0));
+            screen.paintEngine()->setSystemClip(device(clip));
+            {
+                QPainter painter(&screen);
+                painter.translate(at);
+                surface.Show(painter, region);
+            }
+            QVERIFY2(screen == want, clip == clips[0] ? "within a clip holding it whole" : "within a clip cutting it");
         }
     }
 

@@ -183,7 +183,7 @@ QImage LoadBitmap(int id)
             if (!s_compiled[i].name && s_compiled[i].id == id)
                 return Wrap(s_compiled[i]);
         }
-        return DecodeBitmap(IdPath("bitmap", id, "bmp"));
+        return s_compiled ? QImage() : DecodeBitmap(IdPath("bitmap", id, "bmp"));
     });
 }
 
@@ -195,7 +195,7 @@ QImage LoadBitmap(const QString& name)
             if (s_compiled[i].name && key == QLatin1String(s_compiled[i].name))
                 return Wrap(s_compiled[i]);
         }
-        return DecodeBitmap(NamePath("bitmap", name, "bmp"));
+        return s_compiled ? QImage() : DecodeBitmap(NamePath("bitmap", name, "bmp"));
     });
 }
 

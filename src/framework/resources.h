@@ -30,9 +30,11 @@ struct CompiledBitmap {
     const std::uint32_t* pixels;
 };
 
-// LoadBitmap takes the pixels of a bitmap listed here as they stand, before it looks among the
-// resources: no file is found and nothing is decoded. Call before the first LoadBitmap; the list
-// must last as long as the program.
+// LoadBitmap takes the pixels of a bitmap listed here as they stand: no file is found and
+// nothing is decoded. The list holds every bitmap the program has: while it is in use, an id or
+// name it lacks is missing, with no resource looked for (a bitmap button asks for focus and
+// disabled pictures that most buttons lack). Call before the first LoadBitmap; the list must
+// last as long as the program.
 void UseCompiledBitmaps(const CompiledBitmap* list, std::size_t count);
 
 // An icon (32 x 32, transparent background), or a null icon when none has that id or name.

@@ -537,7 +537,7 @@ void TestArtwork::compiledBitmapsHoldTheResourcesPixels()
         compiled << path;
     }
     // And every bitmap file is in it.
-    for (const QString folder : {QStringLiteral(":/art/bitmap/id"), QStringLiteral(":/art/bitmap/name")}) {
+    for (const QString& folder : {QStringLiteral(":/art/bitmap/id"), QStringLiteral(":/art/bitmap/name")}) {
         const QStringList files = QDir(folder).entryList(QDir::Files);
         QVERIFY(!files.isEmpty());
         for (const QString& file : files)

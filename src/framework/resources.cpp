@@ -162,13 +162,28 @@ IconCache& icons()
 const CompiledBitmap* s_compiled = nullptr;
 std::size_t s_compiledCount = 0;
 
-// Shares the program's own read-only copy of the pixels.
-QImage Wrap(const CompiledBitmap& b)
-{
-    return QImage(reinterpret_cast<const uchar*>(b.pixels), b.width, b.height, b.width * 4, kPictureFormat);
-}
-
 } // namespace
+
+QImage UnpackBitmap(const CompiledBitmap& b)
+{
+    QImage image(b.width, b.height, kPictureFormat);
+    if (image.isNull())
+        return image;
+    const std::uint8_t* row = b.indices;
+    const int rowBytes = (b.width + 1) / 2;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < b.height; ++y, row += rowBytes) {
+        auto* out = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (int x = 0; x + 1 < b.width; x += 2) {
+            out[x] = b.palette[row[x / 2] >> 4];
+            out[x + 1] = b.palette[row[x / 2] & 0xF];
+        }
+        if (b.width % 2)
+            out[b.width - 1] = b.palette[row[b.width / 2] >> 4];
+    }
+    return image;
+}
 
 void UseCompiledBitmaps(const CompiledBitmap* list, std::size_t count)
 {
@@ -181,7 +196,7 @@ QImage LoadBitmap(int id)
     return Cached(bitmapsById(), id, [id] {
         for (std::size_t i = 0; i < s_compiledCount; ++i) {
             if (!s_compiled[i].name && s_compiled[i].id == id)
-                return Wrap(s_compiled[i]);
+                return UnpackBitmap(s_compiled[i]);
         }
         return s_compiled ? QImage() : DecodeBitmap(IdPath("bitmap", id, "bmp"));
     });
@@ -193,7 +208,7 @@ QImage LoadBitmap(const QString& name)
     return Cached(bitmapsByName(), key, [&name, &key] {
         for (std::size_t i = 0; i < s_compiledCount; ++i) {
             if (s_compiled[i].name && key == QLatin1String(s_compiled[i].name))
-                return Wrap(s_compiled[i]);
+                return UnpackBitmap(s_compiled[i]);
         }
         return s_compiled ? QImage() : DecodeBitmap(NamePath("bitmap", name, "bmp"));
     });

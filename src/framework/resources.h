@@ -20,18 +20,22 @@ inline constexpr QImage::Format kPictureFormat = QImage::Format_RGB32;
 QImage LoadBitmap(int id);
 QImage LoadBitmap(const QString& name);
 
-// A bitmap compiled into the program as pixels: height rows of width kPictureFormat words,
-// top-down. Found by id (name null) or by name.
+// A bitmap compiled into the program: height rows of width colour indices into a palette of
+// kPictureFormat words, two a byte (the left one in the high half), each row a whole number of
+// bytes, top-down. Found by id (name null) or by name.
 struct CompiledBitmap {
     int id;
     const char* name;
     int width;
     int height;
-    const std::uint32_t* pixels;
+    const std::uint32_t* palette;
+    const std::uint8_t* indices;
 };
 
-// LoadBitmap takes the pixels of a bitmap listed here as they stand: no file is found and
-// nothing is decoded. The list holds every bitmap the program has: while it is in use, an id or
+// The bitmap's pixels in kPictureFormat.
+QImage UnpackBitmap(const CompiledBitmap& bitmap);
+
+// LoadBitmap unpacks a bitmap listed here: no file is found and no image format is read. The list holds every bitmap the program has: while it is in use, an id or
 // name it lacks is missing, with no resource looked for (a bitmap button asks for focus and
 // disabled pictures that most buttons lack). Call before the first LoadBitmap; the list must
 // last as long as the program.

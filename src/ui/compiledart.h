@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The board's bitmaps compiled into the program as pixels. tools/artgen writes the table from
+// The board's bitmaps compiled into the program as colour indices. tools/artgen writes the table from
 // the same drawings as the bitmap resources; the application hands it to fw::UseCompiledBitmaps.
 
 #include <cstddef>

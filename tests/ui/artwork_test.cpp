@@ -531,9 +531,7 @@ void TestArtwork::compiledBitmapsHoldTheResourcesPixels()
         const QString path = CompiledPath(b);
         const QImage expected = ReaderImage(path);
         QVERIFY2(!expected.isNull(), qPrintable(path));
-        const QImage image(reinterpret_cast<const uchar*>(b.pixels), b.width, b.height, b.width * 4,
-                           fw::kPictureFormat);
-        QVERIFY2(image == expected, qPrintable(path));
+        QVERIFY2(fw::UnpackBitmap(b) == expected, qPrintable(path));
         compiled << path;
     }
     // And every bitmap file is in it.
@@ -547,29 +545,29 @@ void TestArtwork::compiledBitmapsHoldTheResourcesPixels()
 
 void TestArtwork::loaderTakesCompiledBitmapsByIdAndByNameApart()
 {
-    // Pictures no earlier case loaded: a loaded picture is kept, wherever it came from.
-    const auto entry = [](int id, const char* name) -> const fw::CompiledBitmap* {
-        for (std::size_t i = 0; i < kCompiledArtCount; ++i) {
-            const fw::CompiledBitmap& b = kCompiledArt[i];
-            if (name ? b.name && QByteArray(b.name) == name : !b.name && b.id == id)
-                return &b;
-        }
-        return nullptr;
+    // A table of its own, so that what the loader returns can only come from it, for pictures no
+    // earlier case loaded (a loaded picture is kept, wherever it came from).
+    static const std::uint32_t palette[16] = {0xff000000, 0xffff0000, 0xff00ff00, 0xff0000ff};
+    static const std::uint8_t dots[] = {0x12, 0x30, 0x21, 0x00};  // 3 x 2: red green blue / green red black
+    static const fw::CompiledBitmap table[] = {
+        {172, nullptr, 3, 2, palette, dots},
+        {0, "IDB_4SD", 1, 1, palette, dots},
     };
-    const fw::CompiledBitmap* peg = entry(172, nullptr);
-    const fw::CompiledBitmap* button = entry(0, "IDB_4SD");
-    QVERIFY(peg && button);
-    fw::UseCompiledBitmaps(kCompiledArt, kCompiledArtCount);
+    fw::UseCompiledBitmaps(table, std::size(table));
     const QImage byId = fw::LoadBitmap(172);
     const QImage byName = fw::LoadBitmap(QStringLiteral("idb_4sd"));
-    const QImage nameOfAnId = fw::LoadBitmap(QStringLiteral("173"));
+    const QImage nameOfAnId = fw::LoadBitmap(QStringLiteral("172"));
+    const QImage notInTable = fw::LoadBitmap(173);  // the file is there; the table is all there is
     fw::UseCompiledBitmaps(nullptr, 0);
-    // The table's own pixels, not a copy decoded from the file.
-    QCOMPARE(byId.constBits(), reinterpret_cast<const uchar*>(peg->pixels));
-    QCOMPARE(byId, ReaderImage(CompiledPath(*peg)));
-    QCOMPARE(byName.constBits(), reinterpret_cast<const uchar*>(button->pixels));
-    QCOMPARE(byName, ReaderImage(CompiledPath(*button)));
+    QCOMPARE(byId.size(), QSize(3, 2));
+    const QRgb want[2][3] = {{0xffff0000, 0xff00ff00, 0xff0000ff}, {0xff00ff00, 0xffff0000, 0xff000000}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            QCOMPARE(byId.pixel(x, y), want[y][x]);
+    QCOMPARE(byName.size(), QSize(1, 1));
+    QCOMPARE(byName.pixel(0, 0), 0xffff0000u);
     QVERIFY(nameOfAnId.isNull());
+    QVERIFY(notInTable.isNull());
 }
 
 QTEST_MAIN(TestArtwork)

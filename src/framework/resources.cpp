@@ -51,6 +51,28 @@ std::uint32_t le(const uchar* p, int bytes)
     return v;
 }
 
+// Colour indices two a byte, the left one in the high half, into a picture; a row's bytes begin
+// rowStep bytes after the row above's.
+QImage UnpackFourBit(const uchar* firstRow, qint64 rowStep, int width, int height, const QRgb* palette)
+{
+    QImage image(width, height, kPictureFormat);
+    if (image.isNull())
+        return image;
+    uchar* const bits = image.bits();  // once: scanLine() would check for sharing every row
+    const qsizetype stride = image.bytesPerLine();
+    const uchar* row = firstRow;
+    for (int y = 0; y < height; ++y, row += rowStep) {
+        auto* out = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (int x = 0; x + 1 < width; x += 2) {
+            out[x] = palette[row[x / 2] >> 4];
+            out[x + 1] = palette[row[x / 2] & 0xF];
+        }
+        if (width % 2)
+            out[width - 1] = palette[row[width / 2] >> 4];
+    }
+    return image;
+}
+
 // The build's own kind of bitmap, an uncompressed 4-bit BMP stored as it is, read straight
 // from the resource's bytes: a general image reader costs tens of times more per picture, and
 // the board and the buttons need 27 at start. Anything else is left to the reader.
@@ -81,19 +103,8 @@ QImage ReadFourBitBmp(const QString& path, bool& missing)
         const uchar* bgr = data + kHeaders + 4 * i;
         palette[i] = qRgb(bgr[2], bgr[1], bgr[0]);
     }
-    QImage image(width, height, kPictureFormat);
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = data + offset + stride * (height - 1 - y);  // bottom-up
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        // Two pixels a byte, the left one in the high half.
-        for (int x = 0; x + 1 < width; x += 2, ++row) {
-            out[x] = palette[*row >> 4];
-            out[x + 1] = palette[*row & 0xF];
-        }
-        if (width % 2)
-            out[width - 1] = palette[*row >> 4];
-    }
-    return image;
+    // Rows bottom-up.
+    return UnpackFourBit(data + offset + stride * (height - 1), -stride, width, height, palette);
 }
 
 // Bitmaps are opaque: the surfaces' own 32-bit format.
@@ -166,23 +177,7 @@ std::size_t s_compiledCount = 0;
 
 QImage UnpackBitmap(const CompiledBitmap& b)
 {
-    QImage image(b.width, b.height, kPictureFormat);
-    if (image.isNull())
-        return image;
-    const std::uint8_t* row = b.indices;
-    const int rowBytes = (b.width + 1) / 2;
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = 0; y < b.height; ++y, row += rowBytes) {
-        auto* out = reinterpret_cast<QRgb*>(bits + y * stride);
-        for (int x = 0; x + 1 < b.width; x += 2) {
-            out[x] = b.palette[row[x / 2] >> 4];
-            out[x + 1] = b.palette[row[x / 2] & 0xF];
-        }
-        if (b.width % 2)
-            out[b.width - 1] = b.palette[row[b.width / 2] >> 4];
-    }
-    return image;
+    return UnpackFourBit(b.indices, (b.width + 1) / 2, b.width, b.height, b.palette);
 }
 
 void UseCompiledBitmaps(const CompiledBitmap* list, std::size_t count)

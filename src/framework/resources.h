@@ -35,10 +35,11 @@ struct CompiledBitmap {
 // The bitmap's pixels in kPictureFormat.
 QImage UnpackBitmap(const CompiledBitmap& bitmap);
 
-// LoadBitmap unpacks a bitmap listed here: no file is found and no image format is read. The list holds every bitmap the program has: while it is in use, an id or
-// name it lacks is missing, with no resource looked for (a bitmap button asks for focus and
-// disabled pictures that most buttons lack). Call before the first LoadBitmap; the list must
-// last as long as the program.
+// LoadBitmap unpacks a bitmap listed here: no file is found and no image format is read. The
+// list holds every bitmap the program has: while it is in use, an id or name it lacks is
+// missing, with no resource looked for (a bitmap button asks for focus and disabled pictures
+// that most buttons lack). Call before the first LoadBitmap; the list must last as long as the
+// program.
 void UseCompiledBitmaps(const CompiledBitmap* list, std::size_t count);
 
 // An icon (32 x 32, transparent background), or a null icon when none has that id or name.

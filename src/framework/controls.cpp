@@ -28,15 +28,6 @@ void CGroupBox::changeEvent(QEvent* event)
         UpdateMask();
 }
 
-bool CGroupBox::event(QEvent* event)
-{
-    const bool result = QGroupBox::event(event);
-    // On another screen the frame may fall on other device pixels.
-    if (event->type() == QEvent::ScreenChangeInternal)
-        UpdateMask();
-    return result;
-}
-
 void CGroupBox::UpdateMask()
 {
     // The inside as the style lays it out: under the caption's line and within the frame's

@@ -31,11 +31,11 @@ public:
     using QGroupBox::QGroupBox;
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // In logical pixels, from the style's layout: it changes with the size, font and style only.
     void UpdateMask();
 };
 

@@ -505,7 +505,6 @@ void TestArtwork::pictureRulesNameTheMatchingArtwork()
     QCOMPARE(fw::LoadBitmap(kColorOnlyHeaderPicture).pixel(4, 4) | 0xff000000u, kRed);
 }
 
-
 namespace {
 
 QString CompiledPath(const fw::CompiledBitmap& b)

@@ -14,9 +14,10 @@ namespace fw {
 
 namespace {
 
-// The side of a tile in device pixels, at least: big enough that showing a tile costs little
-// next to copying its pixels, small enough that a few digits keep only a few tiles.
-constexpr int kMinTile = 48;
+// The side of a tile in device pixels, at least: about a picture's size, so that a tile holds
+// little background beside the pictures it keeps (48 kept 70 kB more for the game's start),
+// while a picture still spans only a few tiles to look through on every tick.
+constexpr int kMinTile = 24;
 
 } // namespace
 

@@ -19,10 +19,26 @@
 //                            calls for its hash salt, gives the same bytes in every run: with
 //                            a salt of its own each run its tables collide differently, and
 //                            the count of the whole start moves by about 0.1 %
+//   CODEFUSE_VIRTUAL_TIME=1  the main thread's monotonic clock runs in whole seconds until the
+//                            program's third tick after the first frame (by when the X server
+//                            has sent all it sends after a window's first paint), and from then
+//                            on moves only when the main thread would sleep: a poll of the main
+//                            thread with a timeout first looks whether anything is ready, and
+//                            if nothing is, returns at once with the clock that much later. So
+//                            the timers made at start (the program's tick, the 30 s sweep of
+//                            Qt's pixmap cache) fall due at the same points of the clock in
+//                            every run, and the ticks fall the same way against them. On the
+//                            real clock, whether the sweep came with a tick or woke the
+//                            program once more moved the idle count by 0.2-0.3 %, and Qt's
+//                            timer code branched on the clock's milliseconds. The ticks also
+//                            run as fast as the program can go. Other threads keep the real
+//                            clock.
 
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -31,6 +47,7 @@
 #define CALLGRIND_ZERO_STATS
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +72,56 @@ long long envNumber(const char* name, long long fallback)
 {
     const char* text = std::getenv(name);
     return text && *text ? std::atoll(text) : fallback;
+}
+
+// The main thread's virtual monotonic clock (ns), once running.
+std::atomic<bool> g_virtual{false};
+std::atomic<long long> g_virtualNs{0};
+constexpr long long kSecond = 1000000000LL;
+
+bool virtualTimeWanted()
+{
+    static const bool wanted = envNumber("CODEFUSE_VIRTUAL_TIME", 0) != 0;
+    return wanted;
+}
+
+int realClockGettime(clockid_t id, timespec* ts)
+{
+    static const auto real = reinterpret_cast<int (*)(clockid_t, timespec*)>(::dlsym(RTLD_NEXT, "clock_gettime"));
+    return real(id, ts);
+}
+
+bool monotonic(clockid_t id)
+{
+    return id == CLOCK_MONOTONIC || id == CLOCK_MONOTONIC_RAW || id == CLOCK_MONOTONIC_COARSE || id == CLOCK_BOOTTIME;
+}
+
+bool onMainThread()
+{
+    static thread_local const bool main = ::syscall(SYS_gettid) == ::getpid();
+    return main;
+}
+
+// The main thread's monotonic clock in ns: whole seconds of the real one, or the virtual one.
+long long mainThreadNow()
+{
+    if (g_virtual)
+        return g_virtualNs;
+    timespec now{};
+    realClockGettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * kSecond;
+}
+
+// The program's tick after the first frame from which its clock is virtual.
+constexpr long long kVirtualFromTick = 3;
+
+// Starts the virtual clock where the main thread's clock stands, when asked for.
+void startVirtualTime()
+{
+    if (!virtualTimeWanted() || g_virtual)
+        return;
+    g_virtualNs = mainThreadNow();
+    g_virtual = true;
 }
 
 void note(unsigned width, unsigned height)
@@ -153,6 +220,9 @@ void countTick()
     if (window.second <= 0 || !g_firstFrameSeen)
         return;
     ++g_ticksAfterFrame;
+    // A few real seconds first, for what the X server still has to say after the first frame.
+    if (g_ticksAfterFrame == kVirtualFromTick)
+        startVirtualTime();
     if (g_ticksAfterFrame == window.first)
         CALLGRIND_ZERO_STATS;
     else if (g_ticksAfterFrame == window.first + window.second)
@@ -209,6 +279,27 @@ time_t time(time_t* out)
     return now;
 }
 
+int clock_gettime(clockid_t id, timespec* ts) noexcept
+{
+    if (!virtualTimeWanted() || !monotonic(id) || !onMainThread())
+        return realClockGettime(id, ts);
+    const long long ns = mainThreadNow();
+    ts->tv_sec = static_cast<time_t>(ns / kSecond);
+    ts->tv_nsec = static_cast<long>(ns % kSecond);
+    return 0;
+}
+
+int poll(pollfd* fds, nfds_t count, int timeout)
+{
+    static const auto real = reinterpret_cast<int (*)(pollfd*, nfds_t, int)>(::dlsym(RTLD_NEXT, "poll"));
+    if (!g_virtual || timeout <= 0 || !onMainThread())
+        return real(fds, count, timeout);
+    if (const int ready = real(fds, count, 0); ready != 0)
+        return ready;
+    g_virtualNs += static_cast<long long>(timeout) * 1000000LL;
+    return 0;
+}
+
 void arc4random_buf(void* buffer, std::size_t size) noexcept
 {
     static const auto real = reinterpret_cast<void (*)(void*, std::size_t)>(::dlsym(RTLD_NEXT, "arc4random_buf"));
@@ -236,8 +327,11 @@ steady_clock::time_point steady_clock::now() noexcept
 {
     using Now = steady_clock::time_point (*)();
     static const auto real = reinterpret_cast<Now>(::dlsym(RTLD_NEXT, "_ZNSt6chrono3_V212steady_clock3nowEv"));
-    if (!fromProgram(__builtin_return_address(0)))
+    if (!fromProgram(__builtin_return_address(0))) {
+        if (virtualTimeWanted() && onMainThread())
+            return steady_clock::time_point(std::chrono::nanoseconds(mainThreadNow()));
         return real();
+    }
     static const steady_clock::time_point start = real();
     return start + std::chrono::seconds(g_timeCalls);
 }

@@ -111,10 +111,12 @@ done
 # Instructions (callgrind), which the machine's load cannot move: from exec to the first frame
 # (the frame logger ends the program right after handing it over), and over a fixed number of
 # idle ticks after it, each tick reading a clock that the logger advances by exactly one second
-# (so every run draws the same digits). Fresh settings folder, no accessibility bus, a fixed
-# hash seed, the same "random" bytes for the font configuration's XML parser (its hash salt), and
-# one malloc arena for all threads: with an arena of its own the X event thread's allocations
-# left the heap a little different in every run, and with it the cost of later allocations.
+# (so every run draws the same digits), with the main thread's monotonic clock made exact as
+# well (whole seconds until the first frame, virtual after it: see bench/framelog.cpp). Fresh
+# settings folder, no accessibility bus, a fixed hash seed, the same "random" bytes for the font
+# configuration's XML parser (its hash salt), and one malloc arena for all threads: with an
+# arena of its own the X event thread's allocations left the heap a little different in every
+# run, and with it the cost of later allocations.
 # count_instructions WHO first|ticks: one callgrind run; prints the count (per tick for ticks).
 count_instructions() {
     local who=$1 what=$2 program args=() knobs=()
@@ -123,7 +125,7 @@ count_instructions() {
     floor) program=codefuse_floor; [ "$what" = ticks ] && args=(--clock) ;;
     fairfloor) program=codefuse_fairfloor ;;
     esac
-    if [ "$what" = first ]; then knobs=(CODEFUSE_EXIT_AT_FRAME=1); else knobs=(CODEFUSE_IDLE_TICKS="12 $ticks"); fi
+    if [ "$what" = first ]; then knobs=(CODEFUSE_EXIT_AT_FRAME=1); else knobs=(CODEFUSE_IDLE_TICKS="12 $ticks" CODEFUSE_VIRTUAL_TIME=1); fi
     rm -rf "$work/config" "$work/callgrind.out" && mkdir "$work/config"
     env -u DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 QT_HASH_SEED=0 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
         GLIBC_TUNABLES=glibc.malloc.arena_max=1 CODEFUSE_FAKE_CLOCK=1 CODEFUSE_FIXED_RANDOM=1 CODEFUSE_FRAME_AREA=$(( (frame_area[$who] + 1) / 2 )) "${knobs[@]}" \

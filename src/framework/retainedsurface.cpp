@@ -14,10 +14,11 @@ namespace fw {
 
 namespace {
 
-// The side of a tile in device pixels, at least: about a picture's size, so that a tile holds
-// little background beside the pictures it keeps (48 kept 70 kB more for the game's start),
-// while a picture still spans only a few tiles to look through on every tick.
-constexpr int kMinTile = 24;
+// The side of a tile in device pixels, at least: a little above a picture's size, so that a
+// tile holds little background beside the pictures it keeps (48 kept 55 kB more for the game's
+// start), while a picture spans few tiles to look through on every tick and every full paint
+// (24 made a full paint a fifth slower).
+constexpr int kMinTile = 32;
 
 } // namespace
 

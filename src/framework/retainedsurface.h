@@ -88,7 +88,7 @@ private:
     RepaintFn m_repaint;
     QSize m_pixels;  // the image's size in device pixels; empty before the first Fit
     int m_scale = 1;
-    int m_tile = 24;  // a tile's side in device pixels, a multiple of the scale
+    int m_tile = 32;  // a tile's side in device pixels, a multiple of the scale
     QColor m_background;  // what a tile without pixels shows
     QRgb m_backgroundPixel = 0;
     int m_columns = 0;

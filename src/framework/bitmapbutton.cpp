@@ -43,17 +43,27 @@ bool CBitmapButton::LoadBitmaps(const QString& up, const QString& down, const QS
     const auto load = [](const QString& name) { return name.isEmpty() ? QImage() : LoadBitmap(name); };
     m_bitmap = load(up);
     m_bitmapSel = QImage();
+    m_bitmapSelName.clear();
     m_bitmapFocus = QImage();
     m_bitmapDisabled = QImage();
     if (!m_bitmap.isNull()) {
         // Without an up picture the others are not even tried.
-        m_bitmapSel = load(down);
+        m_bitmapSelName = down;
         m_bitmapFocus = load(focus);
         m_bitmapDisabled = load(disabled);
     }
     if (m_button)
         m_button->update();
     return !m_bitmap.isNull();
+}
+
+const QImage& CBitmapButton::DownPicture() const
+{
+    if (!m_bitmapSelName.isEmpty()) {
+        m_bitmapSel = LoadBitmap(m_bitmapSelName);
+        m_bitmapSelName.clear();
+    }
+    return m_bitmapSel;
 }
 
 unsigned CBitmapButton::GetState() const
@@ -71,7 +81,7 @@ unsigned CBitmapButton::GetState() const
 void CBitmapButton::DrawItem(QPainter& painter, const QRect& rect, const DrawItemState& state) const
 {
     const QImage* picture = &m_bitmap;
-    if (state.selected && !m_bitmapSel.isNull())
+    if (state.selected && !DownPicture().isNull())
         picture = &m_bitmapSel;
     else if (state.focus && !m_bitmapFocus.isNull())
         picture = &m_bitmapFocus;

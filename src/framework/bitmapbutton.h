@@ -41,14 +41,17 @@ public:
     void DrawItem(QPainter& painter, const QRect& rect, const DrawItemState& state) const;
 
     const QImage& UpPicture() const { return m_bitmap; }
-    const QImage& DownPicture() const { return m_bitmapSel; }
+    const QImage& DownPicture() const;
 
 private:
     QPointer<COwnerDrawButton> m_button;
-    QImage m_bitmap;          // up
-    QImage m_bitmapSel;       // down
-    QImage m_bitmapFocus;     // focus
-    QImage m_bitmapDisabled;  // disabled
+    QImage m_bitmap;                  // up
+    // Down: loaded when the button is first drawn pressed (most are not before the player's
+    // first move, and a window of such buttons starts with none of their down pictures made).
+    mutable QImage m_bitmapSel;
+    mutable QString m_bitmapSelName;  // the down picture's name until it is loaded
+    QImage m_bitmapFocus;             // focus
+    QImage m_bitmapDisabled;          // disabled
 };
 
 } // namespace fw

@@ -112,11 +112,11 @@ done
 # (the frame logger ends the program right after handing it over), and over a fixed number of
 # idle ticks after it, each tick reading a clock that the logger advances by exactly one second
 # (so every run draws the same digits), with the main thread's monotonic clock made exact as
-# well (whole seconds until the first frame, virtual after it: see bench/framelog.cpp). Fresh
-# settings folder, no accessibility bus, a fixed hash seed, the same "random" bytes for the font
-# configuration's XML parser (its hash salt), and one malloc arena for all threads: with an
-# arena of its own the X event thread's allocations left the heap a little different in every
-# run, and with it the cost of later allocations.
+# well (whole seconds until the third tick after the first frame, virtual after it: see
+# bench/framelog.cpp). Fresh settings folder, no accessibility bus, a fixed hash seed, the same
+# "random" bytes for the font configuration's XML parser (its hash salt), and one malloc arena
+# for all threads: with an arena of its own the X event thread's allocations left the heap a
+# little different in every run, and with it the cost of later allocations.
 # count_instructions WHO first|ticks: one callgrind run; prints the count (per tick for ticks).
 count_instructions() {
     local who=$1 what=$2 program args=() knobs=()

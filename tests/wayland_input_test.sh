@@ -6,10 +6,10 @@
 # no title bars, so the game window and the Difficulty, Settings and About dialogs each have the
 # program's own, with the whole title and a close button only; the dialogs open as children of
 # the game window and close with Escape or that close button; a drag on a bar moves its window,
-# a double click on it changes nothing, and weston's maximize and full-screen keys leave
-# everything running at its size; a message box has the same bar; the game window's close button
-# ends the program with status 0; and standard error holds nothing but the protocol trace it was
-# asked for.
+# a double click on it changes nothing, and weston's maximize and full-screen keys and its resize
+# binding leave everything running at its size; a message box has the same bar; the game
+# window's close button ends the program with status 0; and standard error holds nothing but the
+# protocol trace it was asked for.
 # Usage: wayland_input_test.sh <path to codefuse>
 set -euo pipefail
 
@@ -105,22 +105,61 @@ check_bar() {  # title
     echo "ok: '$1': $out"
 }
 
+# The number of the xdg_toplevel of the window of that title, from the protocol trace.
+toplevel_id() {  # title
+    grep -o "xdg_toplevel@[0-9]*\.set_title(\"$1\")" "$work/game.err" | tail -n1 | sed 's/^xdg_toplevel@\([0-9]*\).*/\1/'
+}
+# Whether the compositor has configured toplevel ID again since the program last asked to leave
+# STATE: its answer. Without one weston keeps the window in the large state and ends the
+# connection at the next frame of the window's own size.
+answered() {  # id state
+    awk -v req=" -> xdg_toplevel@$1.unset_$2()" -v ev="] xdg_toplevel@$1.configure(" '
+        index($0, req) { asked = 1; got = 0; next }
+        asked && index($0, ev) { got = 1 }
+        END { exit !(asked && got) }' "$work/game.err"
+}
+
 # Weston's own key for maximize (Super+Shift+M) or full screen (Super+Shift+F) on the window
-# with the keyboard: the compositor's request is undone, and the window is back at W x H, at its
-# place, with the program running.
+# with the keyboard: the compositor's state is undone (asked for and answered), and the window is
+# back at W x H, at its place, with the program running.
 compositor_key() {  # title key state
-    local title=$1 key=$2 state=$3 was="$X $Y ${W}x$H" undone deadline=$((SECONDS + 20))
+    local title=$1 key=$2 state=$3 was="$X $Y ${W}x$H" undone id deadline=$((SECONDS + 20))
     undone=$(count " -> xdg_toplevel@[0-9]*\.unset_$state()")
+    id=$(toplevel_id "$title")
+    [ -n "$id" ] || fail "no xdg_toplevel titled '$title' in the protocol trace"
     xdotool key "$key"
     while :; do
         sleep 0.2
         kill -0 "$game_pid" 2>/dev/null || fail "$key on '$title' ended the program"
         wait_window "$title"
-        if [ "$(count " -> xdg_toplevel@[0-9]*\.unset_$state()")" -gt "$undone" ] && [ "$X $Y ${W}x$H" = "$was" ]; then
+        if [ "$(count " -> xdg_toplevel@[0-9]*\.unset_$state()")" -gt "$undone" ] && answered "$id" "$state" &&
+            [ "$X $Y ${W}x$H" = "$was" ]; then
             return 0
         fi
         [ "$SECONDS" -lt "$deadline" ] ||
-            fail "after $key on '$title' it is at $X $Y ${W}x$H (was $was), with $(count " -> xdg_toplevel@[0-9]*\.unset_$state()") unset_$state requests"
+            fail "after $key on '$title' it is at $X $Y ${W}x$H (was $was), with $(count " -> xdg_toplevel@[0-9]*\.unset_$state()") unset_$state requests, $(answered "$id" "$state" && echo answered || echo 'none answered')"
+    done
+}
+
+# Configures of toplevel ID that carry a size (a maximize, full screen or resize of weston's).
+sized_configures() {  # id
+    count "] xdg_toplevel@$1\.configure([1-9]"
+}
+
+# Weston's resize binding: Super and a right-button drag from the lower right of the window.
+# Weston asks for a larger size with the normal state (it bounds only the width by the maximum it
+# was told); the window keeps its own, which the caller checks once it has drawn again.
+resize_drag() {  # title
+    local title=$1 id before deadline=$((SECONDS + 20))
+    id=$(toplevel_id "$title")
+    before=$(sized_configures "$id")
+    xdotool mousemove $((X + W - 20)) $((Y + H - 20)) sleep 0.2 keydown super sleep 0.1 mousedown 3 sleep 0.2 \
+        mousemove $((X + W)) $((Y + H + 20)) sleep 0.2 mousemove $((X + W + 20)) $((Y + H + 80)) sleep 0.3 \
+        mouseup 3 sleep 0.1 keyup super
+    until [ "$(sized_configures "$id")" -gt "$before" ]; do
+        kill -0 "$game_pid" 2>/dev/null || fail "weston's resize binding on '$title' ended the program"
+        [ "$SECONDS" -lt "$deadline" ] || fail "weston's resize binding on '$title' asked for no size"
+        sleep 0.2
     done
 }
 
@@ -185,8 +224,8 @@ for dialog in "d close Difficulty" "s Escape Settings" "a close About Codefuse";
     echo "ok: '$title' opened as a child window and closed with $how"
 done
 
-# The game window: a drag and a double click on its bar, and weston's maximize and full-screen
-# keys, with the game kept as it was.
+# The game window: a drag and a double click on its bar, weston's maximize and full-screen keys
+# and its resize binding, with the game kept as it was.
 wait_window Codefuse
 drag_and_double_click Codefuse
 gx=$X
@@ -194,9 +233,16 @@ gy=$Y
 peg_y=$((gy + 2 * 37 + 11))
 xdotool mousemove $((gx + 300)) $((gy + 200)) sleep 0.2 click 1
 compositor_key Codefuse super+shift+m maximized
+resize_drag Codefuse
+# The game draws on after the compositor's maximize alone and its resize, at its own size: the
+# key 4 places a blue peg.
+xdotool key 4
+wait_pixel "$(peg_x 2)" "$peg_y" '#0000FF' || fail "the key 4 placed no blue peg after weston's maximize key and resize"
+wait_window Codefuse
+[ "$X $Y ${W}x$H" = "$gx $gy 486x424" ] || fail "after weston's resize binding the game window is at $X $Y ${W}x$H (was $gx $gy 486x424)"
 compositor_key Codefuse super+shift+f fullscreen
 wait_pixel "$(peg_x 1)" "$peg_y" '#FFFF00' || fail "the game lost its pegs after weston's maximize and full-screen keys"
-echo "ok: weston's maximize and full-screen keys leave the game running at 486x424"
+echo "ok: weston's maximize and full-screen keys and its resize binding leave the game running at 486x424"
 
 # A message box has the bar too: settings that cannot be written (a folder in the file's place)
 # are reported in one once the Settings dialog is confirmed and gone; its close button answers it.

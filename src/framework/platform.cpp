@@ -8,10 +8,10 @@
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/private/qhighdpiscaling_p.h>
+#include <QtGui/private/qwindow_p.h>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QList>
@@ -353,9 +353,15 @@ PlatformStartGuard::~PlatformStartGuard()
 namespace {
 
 constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
-// A compositor that ignores the request never answers it: the lifted limit goes back then.
-constexpr int kCompositorPatienceMs = 3000;
 
+// A maximized window whose frame is not the size the compositor configured ends the Wayland
+// connection, and Qt has acknowledged the state before the program hears of it. A compositor
+// also may never answer a request for the normal state until it has seen a frame in the large
+// one (weston keeps a window it has configured maximized so until then, and judges every later
+// frame by it). So on Wayland a fixed-size window takes whatever size the compositor configures,
+// draws that frame, then asks for the normal state; the compositor's answer brings its own size
+// back. The limit the compositor was told stays fixed throughout: only Qt's own copy of it is
+// lifted, which the compositor sees again only when the window's limits change.
 class FixedSizeKeeper : public QObject {
 public:
     using QObject::QObject;
@@ -363,36 +369,37 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::PlatformSurface
-            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
-            if (auto* window = qobject_cast<QWindow*>(watched); window && !window->property(kWatched).toBool()) {
-                window->setProperty(kWatched, true);
-                connect(window, &QWindow::windowStateChanged, window, [window] { stateChanged(window); });
+        switch (event->type()) {
+        case QEvent::PlatformSurface:
+            if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+                if (auto* window = qobject_cast<QWindow*>(watched); window && !window->property(kWatched).toBool()) {
+                    window->setProperty(kWatched, true);
+                    connect(window, &QWindow::windowStateChanged, window, [window] { stateChanged(window); });
+                }
             }
-        } else if (event->type() == QEvent::Resize) {
-            if (auto* window = qobject_cast<QWindow*>(watched))
-                restoreLimitWhenNormal(window);
-        } else if ((event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest) && held(watched)) {
-            QWindow* window = windowOf(watched);
-            if (event->type() == QEvent::Expose && !(window->windowStates() & kLarge)) {
-                // The compositor has applied the normal state again: drawing may go on.
-                release(window);
-                return false;
-            }
-            // Kept for when the window is back at its size (an expose comes with that anyway).
-            if (event->type() == QEvent::UpdateRequest)
-                watched->setProperty(kHeldUpdate, true);
-            return true;
-        } else if (event->type() == QEvent::UpdateRequest) {
+            break;
+        case QEvent::Expose:
+            if (auto* window = qobject_cast<QWindow*>(watched); window && onWayland())
+                liftQtLimits(window);
+            break;
+        case QEvent::Resize:
+            // A size the compositor sends with the normal state goes back to the window's own,
+            // before anything is drawn at it (the resize is not passed on).
+            if (auto* window = qobject_cast<QWindow*>(watched); window && onWayland())
+                return keepSizeWhenNormal(window, static_cast<QResizeEvent*>(event)->size());
+            break;
+        case QEvent::UpdateRequest:
             // Below the window system's own scale (CODEFUSE_SCALE=1 on a 2x Wayland output) Qt
             // maps a repainted area to the surface in halves, and the edge rows of a small area
             // go missing: such windows repaint whole.
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->isWindow() && widget->windowHandle()) {
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow() && widget->windowHandle()) {
                 const qreal factor = QHighDpiScaling::factor(widget->windowHandle());
                 if (factor != std::floor(factor))
                     widget->update();
             }
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -401,87 +408,36 @@ private:
     static constexpr char kWatched[] = "codefuseFixedSizeWatched";
     static constexpr char kFixed[] = "codefuseFixedSize";
 
-    static constexpr char kHolding[] = "codefuseHolding";
-    static constexpr char kHeldUpdate[] = "codefuseHeldUpdate";
-
     static bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
-    // A compositor that maximizes a window on its own (a key of its own) tells the program only
-    // once it expects the larger size, and Qt has then kept the window at its limit: a frame
-    // drawn before the compositor has applied the normal state again would be at the wrong size
-    // for the state, which ends the connection. Until then (the expose that comes with the
-    // normal state), the window draws nothing.
-    static QWindow* windowOf(QObject* object)
+    // Qt bounds every size a configure brings by the window's limits; the compositor judges the
+    // frame by the size it sent. Lifted once the compositor has been told them (by the first
+    // expose), and again whenever the widget has set them anew.
+    static void liftQtLimits(QWindow* window)
     {
-        if (auto* window = qobject_cast<QWindow*>(object))
-            return window;
-        auto* widget = qobject_cast<QWidget*>(object);
-        return widget && widget->isWindow() ? widget->windowHandle() : nullptr;
+        if (!window->isTopLevel() || !window->isExposed() || window->minimumSize() != window->maximumSize())
+            return;
+        window->setProperty(kFixed, window->maximumSize());
+        QWindowPrivate* d = qt_window_private(window);
+        d->minimumSize = QSize(0, 0);
+        d->maximumSize = QSize(QWINDOWSIZE_MAX, QWINDOWSIZE_MAX);
     }
 
-    // Windows holding their drawing. Every update request of every window passes here, and a
-    // property lookup by name is a walk of the class's property names: none held, none looked up.
-    static inline int s_holding = 0;
-
-    static bool held(QObject* object)
+    static QSize fixedSize(QWindow* window)
     {
-        if (s_holding == 0)
-            return false;
-        QWindow* window = windowOf(object);
-        return window && window->property(kHolding).toBool();
-    }
-
-    static void hold(QWindow* window)
-    {
-        if (!window->property(kHolding).toBool()) {
-            window->setProperty(kHolding, true);
-            ++s_holding;
-        }
-    }
-
-    static void release(QWindow* window)
-    {
-        if (window->property(kHolding).toBool())
-            --s_holding;
-        window->setProperty(kHolding, QVariant());
-        QList<QObject*> objects{window};
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->windowHandle() == window)
-                objects << widget;
-        for (QObject* object : objects) {
-            if (object->property(kHeldUpdate).toBool()) {
-                object->setProperty(kHeldUpdate, QVariant());
-                QCoreApplication::postEvent(object, new QEvent(QEvent::UpdateRequest));
-            }
-        }
+        const QSize fixed = window->property(kFixed).toSize();
+        if (fixed.isValid())
+            return fixed;
+        return window->minimumSize() == window->maximumSize() ? window->maximumSize() : QSize();
     }
 
     static void stateChanged(QWindow* window)
     {
-        const Qt::WindowStates states = window->windowStates();
-        if (!(states & kLarge))
-            return;
-        QSize fixed = window->property(kFixed).toSize();
-        if (!fixed.isValid()) {
-            if (window->minimumSize() != window->maximumSize())
-                return;  // a window that may grow may be maximized
-            fixed = window->maximumSize();
-            if (onWayland()) {
-                window->setProperty(kFixed, fixed);
-                window->setMaximumSize(QSize(16777215, 16777215));  // no limit, QWindow's default
-                QPointer<QWindow> guard(window);
-                QTimer::singleShot(kCompositorPatienceMs, window, [guard] {
-                    if (guard && held(guard))
-                        release(guard);
-                    if (guard)
-                        restoreLimitWhenNormal(guard, true);
-                });
-            }
-        }
-        if (window->property(kFixed).toSize().isValid())
-            hold(window);
-        // Undone once this change has been handled: a request is answered by the compositor
-        // first, and only a state it has applied can be taken back.
+        if (!(window->windowStates() & kLarge) || !fixedSize(window).isValid())
+            return;  // a window that may grow may be maximized
+        // Queued: a compositor's state is applied first, and on Wayland drawn once, before the
+        // request for the normal state goes out (the expose that draws it is handled before
+        // anything posted now).
         QPointer<QWindow> guard(window);
         QMetaObject::invokeMethod(
             window,
@@ -492,14 +448,18 @@ private:
             Qt::QueuedConnection);
     }
 
-    // At its size again, or (anySize) at whatever size: the limit then brings it back.
-    static void restoreLimitWhenNormal(QWindow* window, bool anySize = false)
+    // In the normal state the window keeps its own size, as Qt's limits kept it before they were
+    // lifted. True when size was refused.
+    static bool keepSizeWhenNormal(QWindow* window, QSize size)
     {
+        if (window->windowStates() & kLarge)
+            return false;
+        liftQtLimits(window);
         const QSize fixed = window->property(kFixed).toSize();
-        if (!fixed.isValid() || (window->windowStates() & kLarge) || (!anySize && window->size() != fixed))
-            return;
-        window->setMaximumSize(fixed);
-        window->setProperty(kFixed, QVariant());
+        if (!fixed.isValid() || size == fixed)
+            return false;
+        window->resize(fixed);
+        return true;
     }
 };
 

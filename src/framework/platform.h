@@ -67,10 +67,11 @@ public:
 
 // A window of fixed size (minimum size = maximum size) is never maximized or made full screen:
 // a request from anywhere (a title bar's button, a window manager's or compositor's key, another
-// program) is undone and the window stays at its size. On Wayland a compositor that sees a frame
-// of the wrong size for the state it set ends the connection; so there the window accepts the
-// larger size for the moment the state lasts, draws nothing until the compositor has applied the
-// normal state again, and takes its own size back with it. Installed once by setupApplication().
+// program) is undone and the window stays at its size. On Wayland a compositor that has set such
+// a state ends the connection at a frame of another size, and may not undo the state before it
+// has seen one; so there the window draws one frame at the compositor's size, then asks for the
+// normal state and takes its own size back with the compositor's answer. Installed once by
+// setupApplication().
 void keepFixedSizeWindowsUnmaximized();
 
 } // namespace fw

@@ -24,7 +24,7 @@ echo "== Release build with benchmarks in $build" >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCODEFUSE_BUILD_BENCH=ON \
     -DCODEFUSE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target codefuse codefuse_floor codefuse_fairfloor codefuse_framelog \
-    codefuse_bench codefuse_ui_bench >/dev/null
+    codefuse_countalloc codefuse_bench codefuse_ui_bench >/dev/null
 bin=$root/$build/bin
 
 . scripts/xvfb.sh
@@ -114,9 +114,11 @@ done
 # (so every run draws the same digits), with the main thread's monotonic clock made exact as
 # well (whole seconds until the third tick after the first frame, virtual after it: see
 # bench/framelog.cpp). Fresh settings folder, no accessibility bus, a fixed hash seed, the same
-# "random" bytes for the font configuration's XML parser (its hash salt), and one malloc arena
-# for all threads: with an arena of its own the X event thread's allocations left the heap a
-# little different in every run, and with it the cost of later allocations.
+# "random" bytes for the font configuration's XML parser (its hash salt), and an allocator whose
+# blocks for the main thread depend on the main thread's calls alone (bench/countalloc.cpp):
+# with glibc's, what the X event thread allocated as the server's messages came in left the
+# main thread's heap a little different in every run, and with it the cost of later allocations
+# and string compares.
 # count_instructions WHO first|ticks: one callgrind run; prints the count (per tick for ticks).
 count_instructions() {
     local who=$1 what=$2 program args=() knobs=()
@@ -128,8 +130,8 @@ count_instructions() {
     if [ "$what" = first ]; then knobs=(CODEFUSE_EXIT_AT_FRAME=1); else knobs=(CODEFUSE_IDLE_TICKS="12 $ticks" CODEFUSE_VIRTUAL_TIME=1); fi
     rm -rf "$work/config" "$work/callgrind.out" && mkdir "$work/config"
     env -u DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 QT_HASH_SEED=0 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
-        GLIBC_TUNABLES=glibc.malloc.arena_max=1 CODEFUSE_FAKE_CLOCK=1 CODEFUSE_FIXED_RANDOM=1 CODEFUSE_FRAME_AREA=$(( (frame_area[$who] + 1) / 2 )) "${knobs[@]}" \
-        LD_PRELOAD="$bin/codefuse_framelog.so" timeout 300 \
+        CODEFUSE_FAKE_CLOCK=1 CODEFUSE_FIXED_RANDOM=1 CODEFUSE_FRAME_AREA=$(( (frame_area[$who] + 1) / 2 )) "${knobs[@]}" \
+        LD_PRELOAD="$bin/codefuse_framelog.so $bin/codefuse_countalloc.so" timeout 300 \
         valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$bin/$program" "${args[@]}" \
         >"$work/program.log" 2>&1 || { echo "run.sh: $program under callgrind failed" >&2; cat "$work/program.log" >&2; exit 1; }
     # totals: what was counted since the last zeroing, the start of the tick window.

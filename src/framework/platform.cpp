@@ -132,8 +132,11 @@ bool xcbConnects(const QByteArray& display, std::string& why)
     using Connect = void* (*)(const char*, int*);
     using HasError = int (*)(void*);
     using Disconnect = void (*)(void*);
-    void* lib = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
+    // Qt's GUI library usually has it loaded already; a dlopen of it again would cost more than
+    // the whole check.
+    const bool loaded = dlsym(RTLD_DEFAULT, "xcb_connect");
+    void* lib = loaded ? RTLD_DEFAULT : dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!loaded && !lib) {
         why = "libxcb is not installed";
         return false;
     }

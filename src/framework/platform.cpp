@@ -134,13 +134,16 @@ bool xcbConnects(const QByteArray& display, std::string& why)
     using Disconnect = void (*)(void*);
     // Qt's GUI library usually has it loaded already; a dlopen of it again would cost more than
     // the whole check.
-    const bool loaded = dlsym(RTLD_DEFAULT, "xcb_connect");
-    void* lib = loaded ? RTLD_DEFAULT : dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!loaded && !lib) {
-        why = "libxcb is not installed";
-        return false;
-    }
+    void* lib = RTLD_DEFAULT;
     auto connect = reinterpret_cast<Connect>(dlsym(lib, "xcb_connect"));
+    if (!connect) {
+        lib = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            why = "libxcb is not installed";
+            return false;
+        }
+        connect = reinterpret_cast<Connect>(dlsym(lib, "xcb_connect"));
+    }
     auto hasError = reinterpret_cast<HasError>(dlsym(lib, "xcb_connection_has_error"));
     auto disconnect = reinterpret_cast<Disconnect>(dlsym(lib, "xcb_disconnect"));
     if (!connect || !hasError || !disconnect) {
